@@ -1,0 +1,230 @@
+#include <lang/Globals.h>
+#include <lang/MemoryPool.h>
+#include <lang/OutOfMemoryException.h>
+#include <lang/TempBuffer.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+TEST(MemoryPool, BlocksHaveAHeaderAndStartOnFourByteBoundaries) {
+  lang::MemoryPool pool(1000, 0, "test");
+  const int empty = pool.allocate(0);
+  EXPECT_EQ(pool.blockSize(empty), 8);
+  EXPECT_EQ(pool.references(empty), 1);
+  EXPECT_EQ(pool.top(), 8);
+
+  const int a = pool.allocate(1);
+  const int b = pool.allocate(1);
+  EXPECT_EQ(pool.get(b) - pool.get(a), 12);  // 9 bytes, aligned to 4
+  EXPECT_EQ(pool.blockSize(a), 9);
+  EXPECT_EQ(pool.top(), 8 + 12 + 9);
+}
+
+TEST(MemoryPool, FreeingTheLastBlockGivesItsBytesBackAtOnce) {
+  lang::MemoryPool pool(1000, 0, "test");
+  pool.allocate(10);
+  const int h = pool.allocate(17);
+  const char* at = pool.get(h);
+  const int top = pool.top();
+  pool.unalloc(h);
+  EXPECT_EQ(pool.top(), 20);  // the start of the freed block
+  const int again = pool.allocate(17);
+  EXPECT_EQ(again, h);
+  EXPECT_EQ(pool.get(again), at);
+  EXPECT_EQ(pool.top(), top);
+}
+
+TEST(MemoryPool, HandlesAreReusedMostRecentlyFreedFirst) {
+  lang::MemoryPool pool(1000, 0, "test");
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(pool.allocate(4), i);
+  pool.unalloc(3);
+  pool.unalloc(5);
+  EXPECT_EQ(pool.allocate(4), 5);
+  EXPECT_EQ(pool.allocate(4), 3);
+  EXPECT_EQ(pool.allocate(4), 7);
+}
+
+TEST(MemoryPool, CompactionPacksLiveBlocksInTheirOldOrder) {
+  lang::MemoryPool pool(100, 0, "test");
+  const int a = pool.allocate(20);
+  const int hole = pool.allocate(30);
+  const int b = pool.allocate(21);
+  std::memset(pool.get(a), 'a', 20);
+  std::memset(pool.get(b), 'b', 21);
+  pool.unalloc(hole);
+  EXPECT_EQ(pool.top(), 8 + 20 + 8 + 32 + 8 + 21);  // a hole is not given back
+
+  // 16 + 12 more bytes do not fit behind the top (97 + 28 > 100) but fit once the
+  // hole is closed, so the pool compacts without growing.
+  const int c = pool.allocate(16);
+  EXPECT_EQ(pool.size(), 100);
+  EXPECT_LT(pool.get(a), pool.get(b));
+  EXPECT_EQ(pool.get(b) - pool.get(a), 28);
+  EXPECT_EQ(pool.get(c) - pool.get(b), 32);
+  EXPECT_EQ(std::string(pool.get(a), 20), std::string(20, 'a'));
+  EXPECT_EQ(std::string(pool.get(b), 21), std::string(21, 'b'));
+  EXPECT_EQ(pool.references(b), 1);
+}
+
+TEST(MemoryPool, GrowthIsOneAndAHalfTimesOrTheRequest) {
+  {
+    lang::MemoryPool pool(100000, 0, "test");
+    pool.allocate(100000 - 10 - 8);  // all live, ending 10 bytes before the end
+    ASSERT_EQ(pool.top(), 99990);
+    pool.allocate(20);
+    EXPECT_EQ(pool.size(), 150000);
+  }
+  {
+    lang::MemoryPool pool(100000, 0, "test");
+    pool.allocate(100000 - 10 - 8);
+    pool.allocate(100000);
+    EXPECT_EQ(pool.size(), 100000 + 100000 + 12);
+  }
+}
+
+TEST(MemoryPool, TheMaximumSizeIsNeverPassed) {
+  lang::MemoryPool pool(1000, 1200, "test");
+  const int a = pool.allocate(900);
+  std::memset(pool.get(a), 'x', 900);
+  pool.allocate(200);  // grows, but only up to the maximum
+  EXPECT_EQ(pool.size(), 1200);
+  EXPECT_EQ(pool.maxSize(), 1200);
+  EXPECT_THROW(pool.allocate(100), lang::OutOfMemoryException);
+  EXPECT_EQ(std::string(pool.get(a), 900), std::string(900, 'x'));
+  EXPECT_THROW(pool.allocate(-1), lang::OutOfMemoryException);
+}
+
+TEST(MemoryPool, NameIsCutTo31Characters) {
+  lang::MemoryPool pool(16, 0, "a name that is much longer than thirty-one characters");
+  EXPECT_EQ(std::string(pool.name()), "a name that is much longer than");
+}
+
+TEST(MemoryPool, KeepsEveryBlockThroughCompactionAndGrowth) {
+  // Random allocations and frees against a model of what each live handle holds.
+  lang::MemoryPool pool(256, 0, "model");
+  std::map<int, std::string> model;
+  std::mt19937 rng(12345);
+  int compactions = 0;
+  int growths = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const bool free = !model.empty() && rng() % 100 < 45;
+    if (free) {
+      auto it = model.begin();
+      std::advance(it, rng() % model.size());
+      pool.unalloc(it->first);
+      model.erase(it);
+    } else {
+      const int size = int(rng() % (rng() % 8 == 0 ? 600 : 40));
+      const int sizeBefore = pool.size();
+      const char* firstBefore = model.empty() ? nullptr : pool.get(model.begin()->first);
+      const int h = pool.allocate(size);
+      if (pool.size() != sizeBefore) ++growths;
+      else if (firstBefore && pool.get(model.begin()->first) != firstBefore) ++compactions;
+      ASSERT_EQ(model.count(h), 0u) << "handle " << h << " handed out twice";
+      std::string text(size, '\0');
+      for (char& c : text) c = char('a' + rng() % 26);
+      std::memcpy(pool.get(h), text.data(), size);
+      model[h] = text;
+    }
+    for (const auto& entry : model) {
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(pool.get(entry.first)) % 4, 0u);
+      ASSERT_EQ(pool.blockSize(entry.first), int(entry.second.size()) + 8);
+      ASSERT_EQ(std::string(pool.get(entry.first), entry.second.size()), entry.second)
+          << "step " << step << " handle " << entry.first;
+    }
+  }
+  EXPECT_GT(compactions, 0);
+  EXPECT_GT(growths, 0);
+}
+
+// ---- temporary buffers -------------------------------------------------------------
+
+lang::lang_Globals& globals() { return lang::lang_Globals::get(); }
+
+TEST(ByteTempBuffer, SizesAreRoundedUpToSixteen) {
+  const int before = globals().m_arenaUsed;
+  lang::ByteTempBuffer a(1);
+  EXPECT_EQ(globals().m_arenaUsed - before, 16);
+  lang::ByteTempBuffer b(16);
+  EXPECT_EQ(globals().m_arenaUsed - before, 32);
+  lang::ByteTempBuffer c(17);
+  EXPECT_EQ(globals().m_arenaUsed - before, 64);
+  EXPECT_EQ(c.size(), 32);
+  EXPECT_EQ(b.buffer() - a.buffer(), 16);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(c.buffer()) % 16, 0u);
+  EXPECT_EQ(c.as<short>(), reinterpret_cast<short*>(c.buffer()));
+
+  lang::ByteTempBuffer empty;
+  EXPECT_EQ(empty.buffer(), nullptr);
+  EXPECT_EQ(empty.size(), 0);
+}
+
+TEST(ByteTempBuffer, ReleasedOutOfOrderTheArenaReturnsToItsStart) {
+  const int before = globals().m_arenaUsed;
+  const int slotsBefore = globals().m_tempBufferCount;
+  auto a = std::make_unique<lang::ByteTempBuffer>(100);  // 112
+  auto b = std::make_unique<lang::ByteTempBuffer>(200);  // 208
+  auto c = std::make_unique<lang::ByteTempBuffer>(300);  // 304
+  ASSERT_EQ(globals().m_arenaUsed - before, 624);
+  a.reset();
+  EXPECT_EQ(globals().m_arenaUsed - before, 624);
+  c.reset();
+  EXPECT_EQ(globals().m_arenaUsed - before, 320);
+  b.reset();
+  EXPECT_EQ(globals().m_arenaUsed, before);
+  EXPECT_EQ(globals().m_tempBufferCount, slotsBefore);
+}
+
+bool inArena(const lang::ByteTempBuffer& b) {
+  const unsigned char* arena = globals().m_arena;
+  return b.buffer() >= arena && b.buffer() < arena + globals().m_arenaSize;
+}
+
+TEST(ByteTempBuffer, RequestsBeyondTheArenaComeFromTheHeap) {
+  const int before = globals().m_arenaUsed;
+  const int slotsBefore = globals().m_tempBufferCount;
+  std::vector<std::unique_ptr<lang::ByteTempBuffer>> live;
+
+  // More buffers than slots, one larger than the whole arena, and one for which the
+  // remaining bytes do not suffice.
+  for (int i = slotsBefore; i < lang::lang_Globals::TEMP_BUFFER_SLOTS + 4; ++i)
+    live.push_back(std::make_unique<lang::ByteTempBuffer>(64));
+  EXPECT_TRUE(inArena(*live.front()));
+  EXPECT_FALSE(inArena(*live.back()));
+  live.push_back(std::make_unique<lang::ByteTempBuffer>(70000));
+  EXPECT_FALSE(inArena(*live.back()));
+  EXPECT_EQ(live.back()->size(), 70000);
+
+  for (auto& b : live) std::memset(b->buffer(), 0xAB, b->size());  // all writable
+
+  // Give them back in a scrambled order.
+  std::mt19937 rng(7);
+  while (!live.empty()) live.erase(live.begin() + rng() % live.size());
+  EXPECT_EQ(globals().m_arenaUsed, before);
+  EXPECT_EQ(globals().m_tempBufferCount, slotsBefore);
+
+  {
+    lang::ByteTempBuffer filler(globals().m_arenaSize - globals().m_arenaUsed - 16);
+    EXPECT_TRUE(inArena(filler));
+    lang::ByteTempBuffer tooBig(100);
+    EXPECT_FALSE(inArena(tooBig));
+    lang::ByteTempBuffer fits(16);
+    EXPECT_TRUE(inArena(fits));
+  }
+  EXPECT_EQ(globals().m_arenaUsed, before);
+}
+
+TEST(ByteTempBuffer, NegativeSizesThrow) {
+  EXPECT_THROW(lang::ByteTempBuffer(-1), lang::OutOfMemoryException);
+  EXPECT_THROW(lang::ByteTempBuffer(0x7FFFFFFF), lang::OutOfMemoryException);
+}
+
+}  // namespace

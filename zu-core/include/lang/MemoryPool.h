@@ -1,0 +1,85 @@
+#ifndef LANG_MEMORYPOOL_H
+#define LANG_MEMORYPOOL_H
+
+#include <lang/Array.h>
+#include <lang/Object.h>
+
+namespace lang {
+
+/// Handle-based compacting allocator over one growable byte buffer.
+///
+/// allocate() returns an integer handle, never a lasting address: compaction and
+/// growth move every block, so an address from get() is valid only until the next
+/// allocate() on the pool. Each block starts on a 4-byte boundary with an 8-byte
+/// header (reference count, total size including the header) before the caller's
+/// bytes. The pool sets the count to 1 and never reads it again; the block's user
+/// keeps it. Freed handles are reused, the most recently freed first.
+///
+/// Not locked: one thread at a time.
+class MemoryPool : public Object {
+ public:
+  /// Orders handles by the address of their blocks; free handles come first.
+  class HandleSorter {
+   public:
+    explicit HandleSorter(const Array<unsigned char*>* handles) : m_handles(handles) {}
+    bool operator()(int a, int b) const;
+
+   private:
+    const Array<unsigned char*>* m_handles;
+  };
+
+  /// A pool of initialSize bytes that allocation may grow up to maxSize bytes
+  /// (0: no limit but the int range). name (for diagnostics) is cut to 31 characters.
+  MemoryPool(int initialSize, int maxSize, const char* name);
+  ~MemoryPool() override;
+
+  /// A handle whose block holds bytes bytes (contents undefined, count 1). May compact
+  /// and grow the pool, which moves every block. Throws lang::OutOfMemoryException
+  /// when the block cannot be made to fit within the maximum size, or for a negative
+  /// byte count.
+  int allocate(int bytes);
+  /// Frees the block of a live handle; the handle may come back from allocate().
+  void unalloc(int handle);
+  /// Moves all blocks to the start of the buffer, in address order.
+  void compact();
+  /// Grows the buffer to at least bytes bytes (at least 1.5 times its size, capped
+  /// at the maximum size). Moves every block.
+  void resize(int bytes);
+
+  /// The caller's bytes of a live handle; valid until the next allocate().
+  char* get(int handle) const { return reinterpret_cast<char*>(m_handles[handle]); }
+  /// The block's reference count, kept by the block's user.
+  int& references(int handle) const { return reinterpret_cast<int*>(m_handles[handle])[-2]; }
+  /// The block's total size: the caller's byte count plus the 8-byte header.
+  int blockSize(int handle) const { return reinterpret_cast<int*>(m_handles[handle])[-1]; }
+  /// True when p points into the pool's buffer (where an allocation may move it).
+  bool contains(const void* p) const {
+    const unsigned char* b = m_mem.data();
+    return b && p >= b && p < b + m_mem.size();
+  }
+
+  /// The buffer's size in bytes.
+  int size() const { return m_mem.size(); }
+  /// Offset just after the last block.
+  int top() const { return m_top; }
+  /// The largest size allocation may grow the buffer to.
+  int maxSize() const { return m_maxSize; }
+  /// The pool's diagnostic name.
+  const char* name() const { return m_name; }
+
+ private:
+  Array<unsigned char> m_mem;        // the buffer; its size is the pool's capacity
+  Array<unsigned char*> m_handles;   // handle -> caller's bytes, null when free
+  Array<int> m_free;                 // free handles in the order they were freed
+  int m_maxSize;                     // growth limit in bytes
+  int m_top;                         // offset just after the last block (unaligned)
+  Array<int> m_order;                // work space of compact() and resize()
+  char m_name[32];                   // diagnostic name, NUL-terminated
+
+  MemoryPool(const MemoryPool&) = delete;
+  MemoryPool& operator=(const MemoryPool&) = delete;
+};
+
+}  // namespace lang
+
+#endif

@@ -1,0 +1,122 @@
+#include <lang/MemoryPool.h>
+
+#include <lang/Math.h>
+#include <lang/OutOfMemoryException.h>
+#include <lang/String.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+
+namespace lang {
+
+namespace {
+
+const int HEADER = 8;  // reference count and total size before the caller's bytes
+
+inline std::int64_t align4(std::int64_t x) { return (x + 3) & ~std::int64_t(3); }
+
+}  // namespace
+
+bool MemoryPool::HandleSorter::operator()(int a, int b) const {
+  // Null entries (free handles) compare lowest and so come first.
+  return std::less<const unsigned char*>()((*m_handles)[a], (*m_handles)[b]);
+}
+
+MemoryPool::MemoryPool(int initialSize, int maxSize, const char* name)
+    : m_maxSize(maxSize == 0 ? Integer::MAX_VALUE : maxSize), m_top(0) {
+  String::cpy(m_name, sizeof(m_name), name ? name : "");
+  resize(initialSize);
+}
+
+MemoryPool::~MemoryPool() {}
+
+int MemoryPool::allocate(int bytes) {
+  if (bytes < 0) throw_OutOfMemoryException();
+  // Room for the header and for up to 3 bytes of alignment before the block.
+  const std::int64_t need = std::int64_t(bytes) + HEADER + 4;
+  if (m_top + need > m_mem.size()) {
+    compact();
+    if (m_top + need > m_mem.size()) {
+      if (m_top + need > m_maxSize) throw_OutOfMemoryException();
+      // The 64-bit sum can pass the int range; the cap keeps it within m_maxSize,
+      // which still leaves room for the block since m_top + need fits below it.
+      const std::int64_t want = std::min<std::int64_t>(m_mem.size() + need, m_maxSize);
+      resize(int(want));
+    }
+  }
+
+  int handle;
+  if (m_free.size() > 0) {
+    // Most recently freed first: keeps the handle table as short as the peak count.
+    handle = m_free[m_free.size() - 1];
+    m_free.resize(m_free.size() - 1);
+  } else {
+    handle = m_handles.size();
+    m_handles.add(nullptr);
+  }
+
+  const int start = int(align4(m_top));
+  unsigned char* block = m_mem.data() + start;
+  int header[2] = {1, bytes + HEADER};
+  std::memcpy(block, header, sizeof(header));
+  m_handles[handle] = block + HEADER;
+  m_top = start + bytes + HEADER;
+  return handle;
+}
+
+void MemoryPool::unalloc(int handle) {
+  unsigned char* bytes = m_handles[handle];
+  const int start = int(bytes - HEADER - m_mem.data());
+  // Only the last block gives its bytes back at once; others leave a hole that the
+  // next compaction closes.
+  if (align4(std::int64_t(start) + blockSize(handle)) == align4(m_top)) m_top = start;
+  m_free.add(handle);
+  m_handles[handle] = nullptr;
+}
+
+void MemoryPool::compact() {
+  const int n = m_handles.size();
+  m_order.resize(n);
+  for (int i = 0; i < n; ++i) m_order[i] = i;
+  std::sort(m_order.data(), m_order.data() + n, HandleSorter(&m_handles));
+
+  // Blocks move only towards the start and in address order, so none is overwritten
+  // before it has moved.
+  unsigned char* base = m_mem.data();
+  std::int64_t top = 0;
+  for (int i = 0; i < n; ++i) {
+    const int h = m_order[i];
+    unsigned char* bytes = m_handles[h];
+    if (!bytes) continue;
+    const int total = blockSize(h);
+    top = align4(top);
+    std::memmove(base + top, bytes - HEADER, total);
+    m_handles[h] = base + top + HEADER;
+    top += total;
+  }
+  m_top = int(top);
+}
+
+void MemoryPool::resize(int bytes) {
+  // At least 1.5 times the current size, rounded up to 16, but never past the maximum
+  // unless the request itself asks for more.
+  std::int64_t grown = ((std::int64_t(m_mem.size()) * 3) >> 1);
+  grown = (grown + 15) & ~std::int64_t(15);
+  if (grown > m_maxSize) grown = m_maxSize;
+  const std::int64_t size = std::max<std::int64_t>(bytes, grown);
+  if (size <= m_mem.size()) return;
+
+  const int n = m_handles.size();
+  m_order.resize(n);
+  const unsigned char* base = m_mem.data();
+  for (int i = 0; i < n; ++i) m_order[i] = m_handles[i] ? int(m_handles[i] - base) : -1;
+
+  m_mem.resize(int(size), 0);
+
+  unsigned char* nbase = m_mem.data();
+  for (int i = 0; i < n; ++i) m_handles[i] = m_order[i] >= 0 ? nbase + m_order[i] : nullptr;
+}
+
+}  // namespace lang

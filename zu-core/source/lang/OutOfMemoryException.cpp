@@ -1,0 +1,13 @@
+#include <lang/OutOfMemoryException.h>
+
+namespace lang {
+
+// The empty message allocates nothing from the string pool, so an out-of-memory
+// failure of the pool itself can still be reported.
+OutOfMemoryException::OutOfMemoryException() {}
+
+void throw_OutOfMemoryException() {
+  throwError(OutOfMemoryException());
+}
+
+}  // namespace lang
