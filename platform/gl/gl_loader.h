@@ -1,0 +1,31 @@
+#ifndef PLATFORM_GL_LOADER_H
+#define PLATFORM_GL_LOADER_H
+
+// Filling and emptying the GL table; used by the display back ends only.
+
+#include <platform/gl.h>
+
+namespace platform {
+
+/// A function pointer as a GetProcAddress hands it out, to be cast to its real type.
+using GLProc = void (*)();
+/// Looks up an extension entry by its GL name; null when the driver has none.
+using GLProcLookup = GLProc (*)(const char* name);
+
+/// Fills platform::gl and the direct table: core entries from the GLES library, extension
+/// entries through lookup. Call with the new context current. Returns null on success or
+/// the name of the first extension entry the lookup could not find (the tables are then
+/// left empty).
+const char* loadGL(GLProcLookup lookup);
+
+/// Empties platform::gl and the direct table.
+void unloadGL();
+
+/// The table as loaded, never wrapped by a recorder: the platform layer's own GL calls go
+/// through it so that tests see only the renderer's calls. Valid between loadGL and
+/// unloadGL.
+const GL& glDirect();
+
+}  // namespace platform
+
+#endif
