@@ -368,8 +368,9 @@ void LuaTable::pushMember(const char* key) const {
 
 namespace {
 
-// Nesting levels the saved text may have. Lua's parser gives up somewhat beyond 190
-// nested constructors (its C-call limit is 200, and reading runs a few calls deep).
+// Nesting levels the saved text may have. Lua's parser refuses 200 nested constructors
+// (its C-call limit), fewer when the reading itself runs inside script calls; 150
+// leaves room for those.
 const int MAX_SAVED_DEPTH = 150;
 
 const char SPACES[] = "                                                                ";
