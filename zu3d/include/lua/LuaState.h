@@ -67,9 +67,10 @@ class LuaState : public lang::Object {
   typedef int (*NativeCall)(LuaState* state, const LuaFunctor& functor);
 
   /// Creates the interpreter with its libraries, the bridge's error handler as the
-  /// panic function and as the global "error", and the registry entry through which
-  /// native functions find this wrapper. Throws lua::LuaException "Failed to
-  /// initialized Lua interpreter" when no interpreter can be created.
+  /// panic function and as the global "error", and the link through which native
+  /// functions find this wrapper (the allocator's user word). Throws
+  /// lua::LuaException "Failed to initialized Lua interpreter" when no interpreter can
+  /// be created.
   LuaState();
   /// Drops the globals handle, then closes the interpreter.
   ~LuaState() override;

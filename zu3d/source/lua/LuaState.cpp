@@ -33,10 +33,9 @@ const LuaLibrary libsToOpen[] = {
 
 namespace {
 
-// Registry keys. Their addresses are what matters: the same in every interpreter and
-// on every thread of one, so a coroutine finds what its main thread stored.
-char stateKey;     // -> light userdata of the owning LuaState
-char failureKey;   // -> metatable of the values that carry native exceptions
+// Registry key of the metatable of the values that carry native exceptions. Its
+// address is what matters: the same on every thread of an interpreter.
+char failureKey;
 
 const int ERROR_BUFFER_SIZE = 2000;       // error handler's text
 const int TYPE_ERROR_BUFFER_SIZE = 1000;  // type check's trace
@@ -230,10 +229,12 @@ int LuaState::callNative(lua_State* L, NativeCall body) {
 }
 
 void LuaState::getDispatchData(lua_State* L, LuaState** state, LuaFunctor* functor) {
-  lua_pushlightuserdata(L, &stateKey);
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  *state = static_cast<LuaState*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
+  // The wrapper is the allocator's user word (see the constructor): one field that
+  // every thread of the interpreter shares, so coroutines find it too, and cheaper
+  // than any table lookup on this path that every script-to-native call takes.
+  void* wrapper = nullptr;
+  lua_getallocf(L, &wrapper);
+  *state = static_cast<LuaState*>(wrapper);
   for (int i = 0; i < LuaFunctor::WORDS; ++i) functor->m_words[i] = lua_touserdata(L, lua_upvalueindex(i + 1));
 }
 
@@ -267,11 +268,12 @@ LuaState::LuaState() : m_lua(nullptr) {
   m_lua = L;
 
   lua_atpanic(L, handleError);
+  // Native functions find this wrapper through the allocator's user word. The
+  // standard allocator that luaL_newstate installs ignores that word, so it stays the
+  // allocator and only the word changes.
+  lua_setallocf(L, lua_getallocf(L, nullptr), this);
   {
     LuaStackRestore guard(L);
-    lua_pushlightuserdata(L, &stateKey);
-    lua_pushlightuserdata(L, this);
-    lua_rawset(L, LUA_REGISTRYINDEX);
     createFailureMetatable(L);
   }
   for (const LuaLibrary* lib = libsToOpen; lib->open; ++lib) {
