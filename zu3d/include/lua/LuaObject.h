@@ -48,12 +48,14 @@ class LuaObject : public LuaTable {
   template <class... A>
   void call(const char* name, const A&... args) {
     LuaStackRestore guard(lua());
-    pushMember(name);
+    pushFunction(name, static_cast<int>(sizeof...(A)));
     (pushArgument(args), ...);
     callPushed(static_cast<int>(sizeof...(A)));
   }
 
  private:
+  /// Makes room for the function and nargs arguments and pushes the function.
+  void pushFunction(const char* name, int nargs);
   void pushArgument(const lang::String& value);
   void pushArgument(float value);
   void pushArgument(bool value);

@@ -92,11 +92,15 @@ class LuaTable : public lang::Object {
   /// nothing else; for callers that go on with the value on the stack.
   void pushMember(const char* key) const;
 
-  /// Writes the table as saved-table text: one "key = value" line per field at
-  /// indent 0 with sep false (the form of a whole file); nested tables are table
-  /// constructors indented by four spaces a level. Errors of the stream pass through;
-  /// a table nested too deeply to be read back throws lua::LuaException. Writes nothing
-  /// for an empty handle (lua::LuaException).
+  /// Writes the table as saved-table text that reads back as the same data. With sep
+  /// false (the form of a whole file, at indent 0) every entry is a "name = value"
+  /// line, and entries whose key is no Lua name are left out; with sep true the
+  /// entries form a constructor's body. Nested tables are constructors indented by
+  /// four more spaces; a table inside itself is written as nil. Functions, userdata
+  /// and threads are written as nil. Errors of the stream pass through; a table nested
+  /// more than 150 levels deep throws lua::LuaException part way, so write into a
+  /// buffer and keep it only when the call returns. An empty handle throws
+  /// lua::LuaException before anything is written.
   void write(io::OutputStream* out, int indent, bool sep) const;
   /// Writes the value at stack index in its saved-table form, a table value as a
   /// constructor whose entries are indented by indent + 4.

@@ -1,5 +1,7 @@
 #include <lua/LuaObject.h>
 
+#include <lua/LuaException.h>
+
 namespace lua {
 
 LuaObject::LuaObject(LuaState* state) : LuaTable(state) {
@@ -29,8 +31,17 @@ void LuaObject::registerClosure(const char* name, const LuaFunctor* functor, lua
 
 void LuaObject::call(const char* name) {
   LuaStackRestore guard(lua());
-  pushMember(name);
+  pushFunction(name, 0);
   callPushed(0);
+}
+
+void LuaObject::pushFunction(const char* name, int nargs) {
+  // Lua does not check for room; native code that calls from deep inside other
+  // native calls may have used up what Lua set aside for it.
+  if (!lua_checkstack(lua(), nargs + 2)) {
+    lang::throwError(LuaException(lang::Format("Cannot call {0}: the Lua stack is full", name)));
+  }
+  pushMember(name);
 }
 
 void LuaObject::pushArgument(const lang::String& value) { m_state->pushString(value); }

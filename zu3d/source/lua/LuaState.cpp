@@ -90,7 +90,7 @@ int collectFailure(lua_State* L) {
 
 // The failure held by the value at index, or null when it is no failure value.
 NativeFailure* failureAt(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+  if (lua_type(L, index) != LUA_TUSERDATA || !lua_checkstack(L, 2)) return nullptr;
   void* p = lua_touserdata(L, index);
   if (!lua_getmetatable(L, index)) return nullptr;
   lua_pushlightuserdata(L, &failureKey);

@@ -363,7 +363,9 @@ void LuaTable::pushMember(const char* key) const {
 ** - a number that "%g" does not give back exactly is written with 9 digits, and the
 **   infinities and NaN as 1/0, -1/0 and 0/0;
 ** - a table nested inside itself is written once, the inner occurrence as nil, and
-**   nesting deeper than the reader's syntax limit is refused before it is written.
+**   nesting deeper than the reader's syntax limit throws lua::LuaException when it is
+**   reached (what was written by then is no whole text: callers write into a buffer
+**   and keep it only when the write completes).
 */
 
 namespace {
@@ -478,6 +480,11 @@ void LuaTable::writeValue(io::OutputStream* out, int index, int indent) const {
 
 void LuaTable::writeEntries(io::OutputStream* out, int indent, bool sep, const Ancestors* up) const {
   lua_State* L = lua();
+  // Each level keeps its table, a key and a value on the stack while the next one is
+  // written; Lua does not check for room.
+  if (!lua_checkstack(L, 4)) {
+    lang::throwError(LuaException(lang::Format("Cannot save a table: the Lua stack is full")));
+  }
   LuaStackRestore guard(L);
   pushSelf();
   const int t = lua_gettop(L);
