@@ -226,6 +226,13 @@ TEST_F(SavedTableTest, ReadingFillsTheTableAndReportsFailures) {
   EXPECT_EQ("Error while compiling Lua: ByteArrayInputS: precompiled chunks are not accepted",
             thrown<lua::LuaException>([&] { read(bytecode); }));
   EXPECT_EQ(7, t.getNumber("a"));
+
+  // Text that loops is not saved-table text: it is stopped instead of hanging.
+  const std::string loopError = thrown<lua::LuaException>([&] { read("a = 9\nwhile true do end\n"); });
+  EXPECT_NE(std::string::npos, loopError.find("saved table text runs too long")) << loopError;
+  EXPECT_EQ(9, t.getNumber("a"));
+  read("a = 10\n");  // the budget is renewed for every read
+  EXPECT_EQ(10, t.getNumber("a"));
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ class LuaTable : public lang::Object {
   void writeValue(io::OutputStream* out, int index, int indent) const;
   /// Runs the rest of the stream as a text chunk whose environment is this table, so
   /// each top-level assignment sets a field; fields the text does not assign keep
-  /// their values. Precompiled chunks are refused. Errors: see lua::LuaState::compile.
+  /// their values. Precompiled chunks are refused. A chunk that runs far longer than
+  /// any saved text needs (a loop) is stopped with lua::LuaException. Errors: see
+  /// lua::LuaState::compile.
   void read(io::InputStream* in);
 
  protected:

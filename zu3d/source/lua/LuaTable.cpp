@@ -587,8 +587,46 @@ void LuaTable::writeValueAt(io::OutputStream* out, int index, int indent, const 
   }
 }
 
+namespace {
+
+// Saved-table text is data: one constructor per table and one assignment per field,
+// so reading it runs a number of instructions proportional to its size. A saved file
+// is outside input, though, and a chunk that loops would hang the game. The budget
+// allows far more than any text that fits in memory needs; a chunk that exceeds it is
+// not saved-table text and fails like a chunk with a run-time error.
+const int READ_HOOK_INTERVAL = 10000;             // instructions between hook calls
+const long long READ_INSTRUCTION_BUDGET = 200000000;  // about a second of looping
+long long s_readInstructionsLeft = 0;
+
+void readBudgetHook(lua_State* L, lua_Debug*) {
+  s_readInstructionsLeft -= READ_HOOK_INTERVAL;
+  if (s_readInstructionsLeft < 0) luaL_error(L, "saved table text runs too long");
+}
+
+// Installs the budget for the duration of one read and puts back the hook that was
+// there before (reads do not nest: the chunk runs with only its table in scope).
+class ReadBudget {
+ public:
+  explicit ReadBudget(lua_State* L)
+      : m_L(L), m_hook(lua_gethook(L)), m_mask(lua_gethookmask(L)), m_count(lua_gethookcount(L)) {
+    s_readInstructionsLeft = READ_INSTRUCTION_BUDGET;
+    lua_sethook(L, readBudgetHook, LUA_MASKCOUNT, READ_HOOK_INTERVAL);
+  }
+  ~ReadBudget() { lua_sethook(m_L, m_hook, m_mask, m_count); }
+  ReadBudget(const ReadBudget&) = delete;
+  ReadBudget& operator=(const ReadBudget&) = delete;
+
+ private:
+  lua_State* m_L;
+  lua_Hook m_hook;
+  int m_mask;
+  int m_count;
+};
+
+}  // namespace
+
 void LuaTable::read(io::InputStream* in) {
-  lua();
+  ReadBudget budget(lua());
   m_state->compile(in, in->available(), in->toString(), this);
 }
 
