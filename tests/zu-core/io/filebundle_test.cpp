@@ -12,27 +12,14 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "support/Messages.h"
 
 namespace {
 
 using S = io::InputStream;
 
-std::string text(const lang::String& s) { return std::string(s.data(), s.length()); }
+using zutest::text;
 lang::String str(const std::string& s) { return lang::String(s.c_str()); }
-
-template <class E, class F>
-std::string error(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return text(e.getMessage().format());
-  } catch (...) {
-    ADD_FAILURE() << "another exception";
-    return "";
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return "";
-}
 
 std::string readSome(io::InputStream& in, int n) {
   std::string s(size_t(n), 0);
@@ -88,9 +75,9 @@ TEST_F(FileBundle, LookupsAreExact) {
   EXPECT_FALSE(bundle.containsFile(str(dir / "images/A.png")));
   EXPECT_FALSE(bundle.containsFile(str(dir / "images//a.png")));
   EXPECT_FALSE(bundle.containsFile("images/a.png"));
-  EXPECT_EQ(error<lang::Exception>([&] { bundle.getOffset("images/a.png"); }), "File not found in bundle");
-  EXPECT_EQ(error<lang::Exception>([&] { bundle.getBundle("x"); }), "File not found in bundle");
-  EXPECT_EQ(error<lang::Exception>([&] { bundle.getSize("x"); }), "File not found in bundle");
+  EXPECT_EQ(zutest::thrown<lang::Exception>([&] { bundle.getOffset("images/a.png"); }), "File not found in bundle");
+  EXPECT_EQ(zutest::thrown<lang::Exception>([&] { bundle.getBundle("x"); }), "File not found in bundle");
+  EXPECT_EQ(zutest::thrown<lang::Exception>([&] { bundle.getSize("x"); }), "File not found in bundle");
 }
 
 const char ZERO_BYTE_INDEX[] = "pack0,a.png,100,50\npack0,b.png\0,1,2\n";
@@ -116,7 +103,7 @@ TEST_F(FileBundle, CorruptIndexes) {
   };
   for (const auto& c : cases) {
     io::FileBundle bundle;
-    EXPECT_EQ(error<io::DataCorruptedException>([&] { parse(bundle, c.index, dir.path()); }), "FileBundle corrupted")
+    EXPECT_EQ(zutest::thrown<io::DataCorruptedException>([&] { parse(bundle, c.index, dir.path()); }), "FileBundle corrupted")
         << c.what;
     for (const char* name : {"a.png", "b.png", "a", "b", "c"}) {
       const bool kept = std::find_if(c.kept.begin(), c.kept.end(), [&](const char* k) {
@@ -135,10 +122,10 @@ TEST_F(FileBundle, CorruptIndexes) {
 TEST_F(FileBundle, IndexFileAndTokenErrors) {
   io::FileBundle bundle;
   const std::string missing = dir / "missing.idx";
-  EXPECT_EQ(error<io::IOException>([&] { bundle.parseIndex(str(missing), str(dir.path())); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { bundle.parseIndex(str(missing), str(dir.path())); }),
             "Failed to open " + missing);
   const std::string longToken(300, 't');
-  EXPECT_EQ(error<io::IOException>([&] { parse(bundle, "pack0," + longToken + ",1,2\n", "data"); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { parse(bundle, "pack0," + longToken + ",1,2\n", "data"); }),
             "Too long path name: \"data\" and \"" + longToken + "\"");
 }
 
@@ -221,7 +208,7 @@ TEST_F(FileBundle, MembersAreReadThroughFileInputStreams) {
     EXPECT_EQ(data.readByte(), 99);
     // The bundle file goes on, but the member has ended.
     EXPECT_EQ(
-        error<io::IOException>([&] { data.readByte(); }), "Unexpected end of file in " + dir / "images/b.png" + ".");
+        zutest::thrown<io::IOException>([&] { data.readByte(); }), "Unexpected end of file in " + dir / "images/b.png" + ".");
   }
   {
     io::FileInputStream font(path("fonts/font.bin"));  // listed with a backslash
@@ -238,19 +225,19 @@ TEST_F(FileBundle, MembersAreReadThroughFileInputStreams) {
     EXPECT_EQ(loose.available(), 10);
     EXPECT_EQ(readSome(loose, 100), "loose file");
   }
-  EXPECT_EQ(error<io::IOException>([&] { io::FileInputStream in(str(dir / "images/A.png")); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(str(dir / "images/A.png")); }),
             "Failed to open " + dir / "images/A.png");
-  EXPECT_EQ(error<io::IOException>([&] { io::FileInputStream in(str(dir / "images//a.png")); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(str(dir / "images//a.png")); }),
             "Failed to open " + dir / "images//a.png");
 
   // A member whose bundle file is missing names the member, and no loose file of that
   // name stands in for it.
   writeFile(dir / "gone.png", "loose");
-  EXPECT_EQ(error<io::IOException>([&] { io::FileInputStream in(path("gone.png")); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(path("gone.png")); }),
             "Failed to open " + dir / "gone.png");
 
   // A member whose size runs past the end of its bundle file is refused at the open.
-  EXPECT_EQ(error<io::DataCorruptedException>([&] { io::FileInputStream in(path("cut.wav")); }),
+  EXPECT_EQ(zutest::thrown<io::DataCorruptedException>([&] { io::FileInputStream in(path("cut.wav")); }),
             "Bundle member " + dir / "cut.wav" + " does not lie within its bundle file " + dir / "bundles/pack1.bin");
 
   // An open stream keeps its member after the bundle is taken away.
@@ -258,7 +245,7 @@ TEST_F(FileBundle, MembersAreReadThroughFileInputStreams) {
   io::FileInputStream::sm_fileBundle = nullptr;
   EXPECT_EQ(kept.available(), 50);
   EXPECT_EQ(readSome(kept, 2), pack0.substr(100, 2));
-  EXPECT_EQ(error<io::IOException>([&] { io::FileInputStream in(path("images/a.png")); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(path("images/a.png")); }),
             "Failed to open " + dir / "images/a.png");
 }
 

@@ -14,28 +14,14 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/Messages.h"
 
 namespace {
 
 using S = io::InputStream;
 
-std::string text(const lang::String& s) { return std::string(s.data(), s.length()); }
+using zutest::text;
 lang::String str(const std::string& s) { return lang::String(s.c_str()); }
-
-// The expanded message of the exception of type E that f throws.
-template <class E = io::IOException, class F>
-std::string error(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return text(e.getMessage().format());
-  } catch (const lang::Exception& e) {
-    ADD_FAILURE() << "other exception: " << text(e.getMessage().format());
-    return "";
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return "";
-}
 
 std::string readSome(io::InputStream& in, int n) {
   std::string s(size_t(n), 0);
@@ -83,7 +69,7 @@ TEST(FileInputStream, ReadSeekSkipAndAvailable) {
   // Typed reads name the file when it ends first.
   EXPECT_TRUE(in.seek(-3, S::SEEKMODE_END));
   io::DataInputStream data(&in);
-  EXPECT_EQ(error([&] { data.readInt(); }), "Unexpected end of file in " + path + ".");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { data.readInt(); }), "Unexpected end of file in " + path + ".");
 }
 
 TEST(FileInputStream, OpenFailuresNameThePathShortenedFrom129Bytes) {
@@ -94,23 +80,23 @@ TEST(FileInputStream, OpenFailuresNameThePathShortenedFrom129Bytes) {
     name += std::string(len - name.size(), 'm');
     ASSERT_EQ(name.size(), len);
     const std::string shown = len < 129 ? name : "... " + name.substr(len - 124);
-    EXPECT_EQ(error([&] { io::FileInputStream in(str(name)); }), "Failed to open " + shown) << len;
-    EXPECT_EQ(error([&] { io::FileInputStream in(str(name)); }).size(), len < 129 ? 15 + len : 15 + 128) << len;
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(str(name)); }), "Failed to open " + shown) << len;
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(str(name)); }).size(), len < 129 ? 15 + len : 15 + 128) << len;
   }
   // A directory is not a file.
-  EXPECT_EQ(error([&] { io::FileInputStream in(str(dir.path())); }), "Failed to open " + dir.path());
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(str(dir.path())); }), "Failed to open " + dir.path());
 }
 
 TEST(FileInputStream, ReadErrorsNameTheFile) {
   // Reading this process's memory at offset 0 fails in the kernel: a real read error.
   io::FileInputStream in("/proc/self/mem");
   char buf[16];
-  EXPECT_EQ(error([&] { in.read(buf, 16); }), "Failed to read 16 bytes from /proc/self/mem");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.read(buf, 16); }), "Failed to read 16 bytes from /proc/self/mem");
 
   io::AppDataInputStream::setRootPath("/proc/self");
   io::AppDataInputStream appData("mem");
   io::AppDataInputStream::setRootPath("");
-  EXPECT_EQ(error([&] { appData.read(buf, 16); }), "Failed to read 16 bytes from /proc/self/mem");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { appData.read(buf, 16); }), "Failed to read 16 bytes from /proc/self/mem");
 }
 
 TEST(FileOutputStream, WritesCreateOrEmptyTheFile) {
@@ -127,7 +113,7 @@ TEST(FileOutputStream, WritesCreateOrEmptyTheFile) {
     out.write(big.data(), int(big.size()));
     out.close();
     out.close();
-    EXPECT_EQ(error([&] { out.write("x", 1); }), "Failed to write 1 bytes to " + path);
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { out.write("x", 1); }), "Failed to write 1 bytes to " + path);
   }
   EXPECT_EQ(readFile(path), "abc" + pattern(100000));
 
@@ -141,7 +127,7 @@ TEST(FileOutputStream, WritesCreateOrEmptyTheFile) {
 TEST(FileOutputStream, OpenFailures) {
   TempFolder dir;
   const std::string missingDir = dir / std::string(150, 'd') + "/file.txt";
-  EXPECT_EQ(error<io::FileNotFoundException>([&] { io::FileOutputStream out(str(missingDir)); }),
+  EXPECT_EQ(zutest::thrown<io::FileNotFoundException>([&] { io::FileOutputStream out(str(missingDir)); }),
             "Failed to open " + missingDir);  // not shortened
 
   // A path longer than the path buffer is refused, not cut: cut to 999 bytes it would
@@ -154,7 +140,7 @@ TEST(FileOutputStream, OpenFailures) {
   base += "/";
   const std::string cut = base + std::string(999 - base.size(), 'f');
   const std::string full = cut + ".txt";
-  EXPECT_EQ(error<io::FileNotFoundException>([&] { io::FileOutputStream out(str(full)); }), "Failed to open " + full);
+  EXPECT_EQ(zutest::thrown<io::FileNotFoundException>([&] { io::FileOutputStream out(str(full)); }), "Failed to open " + full);
   EXPECT_EQ(readFile(cut), "<missing>");
   { io::FileOutputStream fits(str(cut)); }  // the same folder takes a path that fits
   EXPECT_EQ(readFile(cut), "");
@@ -166,18 +152,18 @@ TEST(FileOutputStream, WriteAndCloseFailuresAreReported) {
     io::FileOutputStream out("/dev/full");
     out.write("abc", 3);
     out.write("de", 2);
-    EXPECT_EQ(error([&] { out.close(); }), "Failed to write 5 bytes to /dev/full");
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { out.close(); }), "Failed to write 5 bytes to /dev/full");
   }
   {
     io::FileOutputStream out("/dev/full");
     const std::string big = pattern(100000);  // more than the C library buffers
-    EXPECT_EQ(error([&] { out.write(big.data(), int(big.size())); }), "Failed to write 100000 bytes to /dev/full");
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { out.write(big.data(), int(big.size())); }), "Failed to write 100000 bytes to /dev/full");
   }
   {
     io::AppDataOutputStream::setRootPath("/dev");
     io::AppDataOutputStream out("full");
     out.write("abc", 3);
-    EXPECT_EQ(error([&] { out.close(); }), "Failed to write 3 bytes to /dev/full");
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { out.close(); }), "Failed to write 3 bytes to /dev/full");
     io::AppDataOutputStream::setRootPath("");
   }
 }
@@ -219,7 +205,7 @@ TEST_F(AppData, StreamsJoinTheirRoot) {
   }
   // Each class has its own root.
   io::AppDataInputStream::setRootPath(str(dir / "nowhere"));
-  EXPECT_EQ(error([&] { io::AppDataInputStream in("settings.lua"); }), "Failed to open " + dir / "nowhere/settings.lua");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::AppDataInputStream in("settings.lua"); }), "Failed to open " + dir / "nowhere/settings.lua");
   { io::AppDataOutputStream out("other.lua"); }
   EXPECT_EQ(readFile(dir / "other.lua"), "");
 }
@@ -245,12 +231,12 @@ TEST_F(AppData, OpenFailures) {
   io::AppDataOutputStream::setRootPath(str(root));
   const std::string joined = root + "/highscores.lua";
   ASSERT_GE(joined.size(), 129u);
-  EXPECT_EQ(error([&] { io::AppDataInputStream in("highscores.lua"); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::AppDataInputStream in("highscores.lua"); }),
             "Failed to open ... " + joined.substr(joined.size() - 124));
-  EXPECT_EQ(error([&] { io::AppDataOutputStream out("highscores.lua"); }), "Failed to open " + joined);
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::AppDataOutputStream out("highscores.lua"); }), "Failed to open " + joined);
   // A name too long to join.
   const std::string longName(300, 'n');
-  EXPECT_EQ(error([&] { io::AppDataOutputStream out(str(longName)); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::AppDataOutputStream out(str(longName)); }),
             "Too long path name: \"" + root + "\" and \"" + longName + "\"");
 }
 

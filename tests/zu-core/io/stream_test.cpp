@@ -8,24 +8,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "support/Messages.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string text(const lang::String& s) { return std::string(s.data(), s.length()); }
-
-// The expanded message of the io::IOException that f throws; fails when it throws none.
-template <class F>
-std::string ioError(F f) {
-  try {
-    f();
-  } catch (const io::IOException& e) {
-    return text(e.getMessage().format());
-  }
-  ADD_FAILURE() << "no io::IOException";
-  return "";
-}
+using zutest::text;
 
 // A stream that hands out a fixed number of bytes and counts the reads asked of it.
 class CountingStream : public io::InputStream {
@@ -113,7 +102,7 @@ TEST(DataInputStream, EndOfFileNamesTheWrappedStreamAndConsumesWhatWasThere) {
   for (const Case& c : cases) {
     io::ByteArrayInputStream bytes(c.bytes.data(), int(c.bytes.size()));
     io::DataInputStream in(&bytes);
-    EXPECT_EQ(ioError([&] { c.read(in); }), "Unexpected end of file in ByteArrayInputStream.") << c.what;
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { c.read(in); }), "Unexpected end of file in ByteArrayInputStream.") << c.what;
     EXPECT_EQ(bytes.available(), 0) << c.what;
   }
 }
@@ -123,7 +112,7 @@ TEST(DataInputStream, MessagesNameTheStreamUnderneath) {
   io::DataInputStream in(&counting);
   EXPECT_EQ(text(in.toString()), "counting");
   EXPECT_EQ(in.available(), 3);
-  EXPECT_EQ(ioError([&] { in.readInt(); }), "Unexpected end of file in counting.");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readInt(); }), "Unexpected end of file in counting.");
 }
 
 // --- strings -----------------------------------------------------------------------
@@ -163,7 +152,7 @@ TEST(DataInputStream, NegativeStringLengthIsRejectedAfterTheLength) {
   for (bool intoBuffer : {false, true}) {
     io::ByteArrayInputStream bytes(b.data(), int(b.size()));
     io::DataInputStream in(&bytes);
-    EXPECT_EQ(ioError([&] {
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] {
                 if (intoBuffer) {
                   char buf[8];
                   in.readUTF(buf, 8);
@@ -183,7 +172,7 @@ TEST(DataInputStream, ReadUTFIntoCallersBuffer) {
 
   char buf[4];
   std::memset(buf, 'X', sizeof buf);
-  EXPECT_EQ(ioError([&] { in.readUTF(buf, 3); }), "Too small buffer (3) for UTF-8 data in ByteArrayInputStream.");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readUTF(buf, 3); }), "Too small buffer (3) for UTF-8 data in ByteArrayInputStream.");
   EXPECT_EQ(std::string(buf, 4), "XXXX");  // nothing stored
   EXPECT_EQ(bytes.available(), 5);          // the length is consumed
 

@@ -9,33 +9,23 @@
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
 
+#include "support/Messages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace luatest {
 
-inline std::string text(const lang::String& s) { return std::string(s.data(), s.length()); }
-
-inline std::string message(const lang::Throwable& e) { return text(e.getMessage().format()); }
+using zutest::message;
+using zutest::text;
+using zutest::thrown;
 
 /// Compiles and runs code as a chunk called name.
 inline void run(lua::LuaState& state, const std::string& code, const char* name = "test",
                 lua::LuaTable* env = nullptr) {
   io::ByteArrayInputStream in(code.data(), static_cast<int>(code.size()));
   state.compile(&in, in.available(), lang::String(name), env);
-}
-
-/// The message of the E that f throws; a failure (and "") when it throws nothing.
-template <class E, class F>
-std::string thrown(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return message(e);
-  }
-  ADD_FAILURE() << "nothing was thrown";
-  return "";
 }
 
 /// The message of the lua::LuaException that running code throws.
