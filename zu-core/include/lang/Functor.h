@@ -36,7 +36,8 @@ class Func1 : public FuncBase {
 
 /// Owner of one call, handed to lang::Thread:
 ///
-///     lang::Thread(lang::Functor(new lang::Func1<void, void (Out::*)(), Out*>(&Out::run, this)))
+///     m_thread = new lang::Thread(
+///         lang::Functor(new lang::Func1<void, void (Out::*)(), Out*>(&Out::run, this)));
 ///
 /// Takes ownership of the lang::FuncBase it is given and deletes it when destroyed.
 /// Not copyable: the thread that receives it keeps its own clone of the call.

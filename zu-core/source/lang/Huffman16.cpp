@@ -31,8 +31,11 @@ std::uint32_t read32(const unsigned char* p) {
 }
 
 std::uint64_t read64(const unsigned char* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof(v));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
   return v;
 }
 
@@ -43,26 +46,44 @@ std::uint64_t read64(const unsigned char* p) {
 // them: at a leaf reached after `bits` bits, at an inner node after all TABLE_BITS
 // bits (from which the walk goes on bit by bit), or at a missing child on bit
 // `bits` - 1. The table is built from the tree, so both give the same values and fail
-// on the same bit.
+// on the same bit. Entries are 4 bytes so that the table stays in the first-level
+// cache.
 
-const int TABLE_BITS = 10;
+const int TABLE_BITS = 12;
 const unsigned TABLE_MASK = (1u << TABLE_BITS) - 1;
 
+enum EntryKind : std::uint8_t { LEAF, INNER, MISSING };
+
 struct TableEntry {
-  const Huffman16::HuffmanNode16* node;  // leaf, inner node to go on from, or null
-  int bits;                              // bits the entry consumes (or reaches, when null)
-  int symbol;                            // node's symbol when it is a leaf, else -1
+  std::uint16_t value;  // LEAF: the symbol; INNER: index of the node in the inner list
+  std::uint8_t bits;    // bits consumed (for MISSING: bits up to the missing child)
+  std::uint8_t kind;    // an EntryKind
 };
 
-void fillTable(TableEntry* table, const Huffman16::HuffmanNode16* node, int depth, unsigned prefix) {
+// Each inner node at depth TABLE_BITS takes at least one index of the table, so the
+// inner list holds at most 2^TABLE_BITS nodes and its indices fit the 16-bit value.
+void fillTable(TableEntry* table, Array<const Huffman16::HuffmanNode16*>& inner,
+               const Huffman16::HuffmanNode16* node, int depth, unsigned prefix) {
   if (!node || node->m_symbol != -1 || depth == TABLE_BITS) {
+    TableEntry e;
+    e.bits = std::uint8_t(depth);
+    if (!node) {
+      e.kind = MISSING;
+      e.value = 0;
+    } else if (node->m_symbol != -1) {
+      e.kind = LEAF;
+      e.value = std::uint16_t(node->m_symbol);
+    } else {
+      e.kind = INNER;
+      e.value = std::uint16_t(inner.size());
+      inner.add(node);
+    }
     // Every index whose first depth bits are prefix ends here.
-    const TableEntry e = {node, depth, node ? node->m_symbol : -1};
     for (unsigned x = prefix; x <= TABLE_MASK; x += 1u << depth) table[x] = e;
     return;
   }
-  fillTable(table, node->m_child0, depth + 1, prefix);
-  fillTable(table, node->m_child1, depth + 1, prefix | 1u << depth);
+  fillTable(table, inner, node->m_child0, depth + 1, prefix);
+  fillTable(table, inner, node->m_child1, depth + 1, prefix | 1u << depth);
 }
 
 [[noreturn]] void badBit(std::uint64_t bit) {
@@ -245,14 +266,16 @@ void Huffman16::decompress(const unsigned char* data, int size, unsigned short* 
   if (m_leaves.size() == 0)
     corrupt(Format("Huffman data corrupt: {0,d} coded bits follow a code without symbols", double(bitCount)));
 
-  TableEntry table[TABLE_MASK + 1];
-  fillTable(table, m_root, 0, 0);
+  Array<TableEntry> table;
+  table.resize(TABLE_MASK + 1);
+  Array<const HuffmanNode16*> inner;
+  fillTable(table.data(), inner, m_root, 0, 0);
 
   const unsigned char* bits = data + described + 4;
   std::uint64_t pos = 0;
   int written = 0;
   auto emit = [&](int symbol) {
-    if (written == outCount)
+    if (written >= outCount)
       corrupt(Format("Huffman data corrupt: the coded bits hold more than the {0,d} values expected", outCount));
     out[written++] = static_cast<unsigned short>(symbol);
   };
@@ -264,16 +287,16 @@ void Huffman16::decompress(const unsigned char* data, int size, unsigned short* 
     std::uint64_t window = read64(bits + (pos >> 3)) >> shift;
     int left = 64 - shift;
     while (left >= MAX_CODE_LENGTH) {
-      const TableEntry& e = table[window & TABLE_MASK];
-      if (e.symbol >= 0) {
-        emit(e.symbol);
+      const TableEntry e = table[window & TABLE_MASK];
+      if (e.kind == LEAF) {
+        emit(e.value);
         window >>= e.bits;
         left -= e.bits;
         pos += e.bits;
         continue;
       }
-      if (!e.node) badBit(pos + e.bits - 1);
-      const HuffmanNode16* node = e.node;
+      if (e.kind == MISSING) badBit(pos + e.bits - 1);
+      const HuffmanNode16* node = inner[e.value];
       int used = TABLE_BITS;
       window >>= TABLE_BITS;
       do {
