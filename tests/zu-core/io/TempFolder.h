@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <ftw.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TempFolder {

@@ -134,6 +134,7 @@ TEST(DataInputStream, ReadUTF) {
                    0x00, 0x03, 'x', 0xC3, 0xA9,         // x e-acute
                    0x00, 0x01, 'z',                     // shorter than the one before
                    0x00, 0x04, 'a', 0xFF, 'b', 0x80,    // bytes that do not decode are dropped
+                   0x00, 0x03, 'c', 0x00, 'd',          // and so is a zero byte
                    0x00, 0x01, '!'};
   io::ByteArrayInputStream bytes(b.data(), int(b.size()));
   io::DataInputStream in(&bytes);
@@ -143,6 +144,7 @@ TEST(DataInputStream, ReadUTF) {
   EXPECT_EQ(text(in.readUTF()), "x\xC3\xA9");
   EXPECT_EQ(text(in.readUTF()), "z");
   EXPECT_EQ(text(in.readUTF()), "ab");
+  EXPECT_EQ(text(in.readUTF()), "cd");
   EXPECT_EQ(text(in.readUTF()), "!");
 }
 
