@@ -73,7 +73,8 @@ void ImageReader::readHeader_pvr() {
   if (width == 0 || height == 0 || width > unsigned(INT_MAX) || height > unsigned(INT_MAX))
     throwCorrupt(lang::Format("PVR {0} header corrupted, invalid size {1}x{2}", m_in->toString(),
                               decimal(width), decimal(height)));
-  const int64_t count = faces * levels;
+  // Both factors are checked first: their product could overflow even 64 bits.
+  const int64_t count = faces <= INT_MAX && levels <= INT_MAX ? faces * levels : int64_t(INT_MAX) + 1;
   if (count == 0 || count > INT_MAX)
     throwCorrupt(lang::Format("PVR {0} header corrupted, invalid surface count ({1} faces of {2} mip levels)",
                               m_in->toString(), decimal(faces), decimal(levels)));
