@@ -1,0 +1,8 @@
+// Fuzz target of img::ImageReader on NTX files.
+
+#include "ImageFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  imgfuzz::readImage(data, size, io::FILEFORMAT_NTX);
+  return 0;
+}
