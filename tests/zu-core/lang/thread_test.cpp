@@ -13,6 +13,10 @@
 
 namespace {
 
+// Upper bounds on waits only catch a call that hangs: the tests share the machine
+// with other work (sanitizers, parallel suites), so anything tighter would be flaky.
+constexpr std::int64_t kHang = 20000000;  // microseconds
+
 // Binds a member function without arguments of T on obj, the way the engine's users
 // start their threads.
 template <class T>
@@ -76,7 +80,7 @@ TEST(Thread, OwnerStopsWorkerThroughAMutexAndTheReleaseJoins) {
   p.running.unlock();
   const std::int64_t before = lang::System::currentTimeMicros();
   t = nullptr;  // joins
-  EXPECT_LT(lang::System::currentTimeMicros() - before, 2000000);
+  EXPECT_LT(lang::System::currentTimeMicros() - before, kHang);
   EXPECT_GE(p.passes, 3);
 }
 
@@ -180,7 +184,7 @@ TEST(Mutex, ExcludesOtherThreads) {
   EXPECT_EQ(c.value, 3 * 20000);
 }
 
-// -- Clock and sleep (bounds are loose: the machine is shared) -----------------------
+// -- Clock and sleep ---------------------------------------------------------------
 
 TEST(Clock, CountsMicrosecondsSince1970) {
   const std::int64_t before = std::int64_t(std::time(nullptr));
@@ -200,14 +204,14 @@ TEST(Clock, SleepLastsAtLeastItsLength) {
     lang::Thread::sleep(c.ms);
     const std::int64_t dt = lang::System::currentTimeMicros() - t0;
     EXPECT_GE(dt, std::int64_t(c.ms) * 1000) << c.ms;
-    EXPECT_LT(dt, std::int64_t(c.ms) * 1000 + 500000) << c.ms;
+    EXPECT_LT(dt, std::int64_t(c.ms) * 1000 + kHang) << c.ms;
   }
 }
 
 TEST(Clock, YieldReturns) {
   const std::int64_t t0 = lang::System::currentTimeMicros();
   for (int i = 0; i < 100; ++i) lang::Thread::yield();
-  EXPECT_LT(lang::System::currentTimeMicros() - t0, 1000000);
+  EXPECT_LT(lang::System::currentTimeMicros() - t0, kHang);
 }
 
 }  // namespace
