@@ -1,0 +1,65 @@
+#include <io/ByteArrayInputStream.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace io {
+
+ByteArrayInputStream::ByteArrayInputStream() : m_pos(0) {}
+
+ByteArrayInputStream::ByteArrayInputStream(const void* data, int size) : m_pos(0) {
+  reset(data, size);
+}
+
+ByteArrayInputStream::~ByteArrayInputStream() {}
+
+void ByteArrayInputStream::reset(const void* data, int size) {
+  const unsigned char* src = static_cast<const unsigned char*>(data);
+  const unsigned char* own = m_data.data();
+  if (src && size > 0 && own && src >= own && src < own + m_data.size()) {
+    // Refilling from our own bytes: the range lies within the old size, so this is a
+    // shrink or no change, which zeroes the bytes it drops. Move first.
+    std::memmove(m_data.data(), src, size_t(size));
+    m_data.resize(size);
+  } else {
+    m_data.resize(size);
+    if (src && size > 0) std::memcpy(m_data.data(), src, size_t(size));
+  }
+  m_pos = 0;
+}
+
+int ByteArrayInputStream::read(void* data, int size) {
+  int n = m_data.size() - m_pos;
+  if (size < n) n = size;
+  if (n <= 0) return 0;
+  std::memcpy(data, m_data.data() + m_pos, size_t(n));
+  m_pos += n;
+  return n;
+}
+
+int ByteArrayInputStream::skip(int n) {
+  const int left = m_data.size() - m_pos;
+  if (left < n) n = left;
+  if (n <= 0) return 0;
+  m_pos += n;
+  return n;
+}
+
+bool ByteArrayInputStream::seek(int offset, SeekMode mode) {
+  std::int64_t pos;
+  switch (mode) {
+    case SEEKMODE_BEGIN: pos = offset; break;
+    case SEEKMODE_CURRENT: pos = std::int64_t(m_pos) + offset; break;
+    case SEEKMODE_END: pos = std::int64_t(m_data.size()) + offset; break;
+    default: return false;
+  }
+  if (pos < 0 || pos > m_data.size()) return false;
+  m_pos = int(pos);
+  return true;
+}
+
+int ByteArrayInputStream::available() const { return m_data.size() - m_pos; }
+
+lang::String ByteArrayInputStream::toString() const { return "ByteArrayInputStream"; }
+
+}  // namespace io
