@@ -131,3 +131,22 @@ TEST(NumberClasses, ConstantsAndDigits) {
 }
 
 }  // namespace
+
+TEST(MathSaturateToInt, TruncatesAndSaturates) {
+  struct Case {
+    double in;
+    int lo, hi, out;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {2.9, INT_MIN, INT_MAX, 2},          {-2.9, INT_MIN, INT_MAX, -2},
+      {3e9, INT_MIN, INT_MAX, INT_MAX},    {-3e9, INT_MIN, INT_MAX, INT_MIN},
+      {inf, INT_MIN, INT_MAX, INT_MAX},    {-inf, INT_MIN, INT_MAX, INT_MIN},
+      {nan, INT_MIN, INT_MAX, 0},          {300.0, -128, 127, 127},
+      {-300.0, -128, 127, -128},           {nan, 1, 8, 1},
+      {2147483647.0, INT_MIN, INT_MAX, INT_MAX},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.out, lang::Math::saturateToInt(c.in, c.lo, c.hi)) << c.in << " in [" << c.lo << ", " << c.hi << "]";
+}

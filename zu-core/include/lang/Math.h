@@ -1,6 +1,8 @@
 #ifndef LANG_MATH_H
 #define LANG_MATH_H
 
+#include <climits>
+
 namespace lang {
 
 /// Single-precision limits and parsing.
@@ -41,6 +43,16 @@ class Math {
  public:
   /// Pi rounded to single precision.
   static constexpr float PI = 3.14159274f;
+
+  /// The one way a number from a script, a file or a float computation becomes an
+  /// integer: truncated toward zero and saturated to [lo, hi]; NaN gives 0 (clamped
+  /// into the range). A plain conversion of an out-of-range value is undefined.
+  static int saturateToInt(double v, int lo = INT_MIN, int hi = INT_MAX) {
+    if (v != v) return 0 < lo ? lo : (0 > hi ? hi : 0);
+    if (v <= double(lo)) return lo;
+    if (v >= double(hi)) return hi;
+    return int(v);
+  }
 };
 
 }  // namespace lang

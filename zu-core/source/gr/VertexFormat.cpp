@@ -2,6 +2,8 @@
 
 #include <gr/VertexFormat.h>
 
+#include <lang/Math.h>
+
 #include "Half.h"
 
 #include <cassert>
@@ -28,14 +30,7 @@ const FormatInfo FORMAT_INFO[VertexFormat::HALF4 + 1] = {
 
 inline bool known(int fmt) { return fmt >= 0 && fmt <= VertexFormat::HALF4; }
 
-// The one way a float becomes an integer here: truncated toward zero and saturated to
-// [lo, hi]; NaN gives 0.
-inline int saturate(float f, int lo, int hi) {
-  if (!(f == f)) return 0;
-  if (f <= float(lo)) return lo;
-  if (f >= float(hi)) return hi;
-  return int(f);
-}
+inline int saturate(float f, int lo, int hi) { return lang::Math::saturateToInt(f, lo, hi); }
 
 enum Storage { STORE_FLOAT, STORE_SHORT, STORE_BYTE, STORE_UBYTE, STORE_PACKED, STORE_HALF };
 

@@ -1,5 +1,6 @@
 #include <lang/Formattable.h>
 
+#include <lang/Math.h>
 #include <lang/OutOfMemoryException.h>
 
 #include <climits>
@@ -11,15 +12,6 @@
 namespace lang {
 
 namespace {
-
-// Saturating conversion for the integer patterns: a double outside the int range (or
-// NaN) has no defined conversion.
-int saturateToInt(double v) {
-  if (v != v) return 0;
-  if (v >= double(INT_MAX)) return INT_MAX;
-  if (v <= double(INT_MIN)) return INT_MIN;
-  return int(v);
-}
 
 // Stores min(n, size) bytes of src, NUL-terminated within size; returns n.
 int store(char* dst, int size, const char* src, int n) {
@@ -104,8 +96,8 @@ int Formattable::format(char* dst, int size, const String& fmt, int patternPos) 
 
   // Renders with the conversion just built; %x and %X take the int's bits unsigned.
   auto render = [&](char* out, size_t room) {
-    if (intConv == 'x' || intConv == 'X') return std::snprintf(out, room, conv, unsigned(saturateToInt(m_value)));
-    if (intConv) return std::snprintf(out, room, conv, saturateToInt(m_value));
+    if (intConv == 'x' || intConv == 'X') return std::snprintf(out, room, conv, unsigned(Math::saturateToInt(m_value)));
+    if (intConv) return std::snprintf(out, room, conv, Math::saturateToInt(m_value));
     return std::snprintf(out, room, conv, m_value);
   };
 
