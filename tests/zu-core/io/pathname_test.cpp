@@ -5,23 +5,13 @@
 
 #include <memory>
 #include <string>
+#include "support/Messages.h"
 
 namespace {
 
 using io::PathName;
 
-std::string text(const lang::String& s) { return std::string(s.data(), s.length()); }
-
-template <class F>
-std::string ioError(F f) {
-  try {
-    f();
-  } catch (const io::IOException& e) {
-    return text(e.getMessage().format());
-  }
-  ADD_FAILURE() << "no io::IOException";
-  return "";
-}
+using zutest::text;
 
 struct Parts {
   std::string path, drv, dir, basename, suffix;
@@ -105,9 +95,9 @@ TEST(PathName, ParentAndFilename) {
 
 TEST(PathName, LengthLimits) {
   const std::string s250(250, 'p'), s249(249, 'p'), s248(248, 'p');
-  EXPECT_EQ(ioError([&] { PathName p{lang::String(s250.c_str())}; }), "Too long path name: \"" + s250 + "\"");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { PathName p{lang::String(s250.c_str())}; }), "Too long path name: \"" + s250 + "\"");
   // 249 bytes pass the length check; a bare name of P bytes needs 2P + 4 bytes.
-  EXPECT_EQ(ioError([&] { PathName p{lang::String(s249.c_str())}; }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { PathName p{lang::String(s249.c_str())}; }),
             "Path name buffer overflow, 502 bytes. Initial path name was \"" + s249 + "\".");
   EXPECT_STREQ(PathName(lang::String(s248.c_str())).m_basename, s248.c_str());
 
@@ -119,26 +109,26 @@ TEST(PathName, LengthLimits) {
   };
   const PathName fits{lang::String(full(246).c_str())};
   expectParts(fits, {full(246), "C:", "/dir/", full(246).substr(7, 246 - 11), ".ext"}, "246 bytes");
-  EXPECT_EQ(ioError([&] { PathName p{lang::String(full(247).c_str())}; }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { PathName p{lang::String(full(247).c_str())}; }),
             "Path name buffer overflow, 501 bytes. Initial path name was \"" + full(247) + "\".");
 
   const std::string d200(200, 'd'), n60(60, 'n'), n52(52, 'n'), n53(53, 'n');
   const std::string tooLong = "Too long path name: \"";
-  EXPECT_EQ(ioError([&] { PathName p(lang::String(d200.c_str()), lang::String(n60.c_str())); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { PathName p(lang::String(d200.c_str()), lang::String(n60.c_str())); }),
             tooLong + d200 + "\" and \"" + n60 + "\"");
-  EXPECT_EQ(ioError([&] { PathName p(lang::String(d200.c_str()), lang::String(n53.c_str())); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { PathName p(lang::String(d200.c_str()), lang::String(n53.c_str())); }),
             tooLong + d200 + "\" and \"" + n53 + "\"");
-  EXPECT_EQ(ioError([&] { PathName p(lang::String(s250.c_str()), lang::String("x")); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { PathName p(lang::String(s250.c_str()), lang::String("x")); }),
             tooLong + s250 + "\" and \"x\"");
   // Within the join's limits the parts can still overflow the buffer.
-  EXPECT_NE(ioError([&] { PathName p(lang::String(d200.c_str()), lang::String(n52.c_str())); }).find("overflow"),
+  EXPECT_NE(zutest::thrown<io::IOException>([&] { PathName p(lang::String(d200.c_str()), lang::String(n52.c_str())); }).find("overflow"),
             std::string::npos);
   const PathName joined(lang::String("data_iphone"), lang::String((std::string(100, 'x') + ".png").c_str()));
   EXPECT_STREQ(joined.m_suffix, ".png");
 
   // The C-text join has no limit of its own beyond the buffer's.
   const std::string huge(5000, 'h');
-  EXPECT_EQ(ioError([&] { PathName p(huge.c_str(), "x"); }),
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { PathName p(huge.c_str(), "x"); }),
             "Path name buffer overflow, 5004 bytes. Initial path name was \"\".");
 }
 

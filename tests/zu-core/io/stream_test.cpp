@@ -8,24 +8,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "support/Messages.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string text(const lang::String& s) { return std::string(s.data(), s.length()); }
-
-// The expanded message of the io::IOException that f throws; fails when it throws none.
-template <class F>
-std::string ioError(F f) {
-  try {
-    f();
-  } catch (const io::IOException& e) {
-    return text(e.getMessage().format());
-  }
-  ADD_FAILURE() << "no io::IOException";
-  return "";
-}
+using zutest::text;
 
 // A stream that hands out a fixed number of bytes and counts the reads asked of it.
 class CountingStream : public io::InputStream {
@@ -113,7 +102,7 @@ TEST(DataInputStream, EndOfFileNamesTheWrappedStreamAndConsumesWhatWasThere) {
   for (const Case& c : cases) {
     io::ByteArrayInputStream bytes(c.bytes.data(), int(c.bytes.size()));
     io::DataInputStream in(&bytes);
-    EXPECT_EQ(ioError([&] { c.read(in); }), "Unexpected end of file in ByteArrayInputStream.") << c.what;
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { c.read(in); }), "Unexpected end of file in ByteArrayInputStream.") << c.what;
     EXPECT_EQ(bytes.available(), 0) << c.what;
   }
 }
@@ -123,7 +112,7 @@ TEST(DataInputStream, MessagesNameTheStreamUnderneath) {
   io::DataInputStream in(&counting);
   EXPECT_EQ(text(in.toString()), "counting");
   EXPECT_EQ(in.available(), 3);
-  EXPECT_EQ(ioError([&] { in.readInt(); }), "Unexpected end of file in counting.");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readInt(); }), "Unexpected end of file in counting.");
 }
 
 // --- strings -----------------------------------------------------------------------
@@ -134,6 +123,7 @@ TEST(DataInputStream, ReadUTF) {
                    0x00, 0x03, 'x', 0xC3, 0xA9,         // x e-acute
                    0x00, 0x01, 'z',                     // shorter than the one before
                    0x00, 0x04, 'a', 0xFF, 'b', 0x80,    // bytes that do not decode are dropped
+                   0x00, 0x03, 'c', 0x00, 'd',          // and so is a zero byte
                    0x00, 0x01, '!'};
   io::ByteArrayInputStream bytes(b.data(), int(b.size()));
   io::DataInputStream in(&bytes);
@@ -143,6 +133,7 @@ TEST(DataInputStream, ReadUTF) {
   EXPECT_EQ(text(in.readUTF()), "x\xC3\xA9");
   EXPECT_EQ(text(in.readUTF()), "z");
   EXPECT_EQ(text(in.readUTF()), "ab");
+  EXPECT_EQ(text(in.readUTF()), "cd");
   EXPECT_EQ(text(in.readUTF()), "!");
 }
 
@@ -161,7 +152,7 @@ TEST(DataInputStream, NegativeStringLengthIsRejectedAfterTheLength) {
   for (bool intoBuffer : {false, true}) {
     io::ByteArrayInputStream bytes(b.data(), int(b.size()));
     io::DataInputStream in(&bytes);
-    EXPECT_EQ(ioError([&] {
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] {
                 if (intoBuffer) {
                   char buf[8];
                   in.readUTF(buf, 8);
@@ -181,7 +172,7 @@ TEST(DataInputStream, ReadUTFIntoCallersBuffer) {
 
   char buf[4];
   std::memset(buf, 'X', sizeof buf);
-  EXPECT_EQ(ioError([&] { in.readUTF(buf, 3); }), "Too small buffer (3) for UTF-8 data in ByteArrayInputStream.");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readUTF(buf, 3); }), "Too small buffer (3) for UTF-8 data in ByteArrayInputStream.");
   EXPECT_EQ(std::string(buf, 4), "XXXX");  // nothing stored
   EXPECT_EQ(bytes.available(), 5);          // the length is consumed
 

@@ -9,12 +9,13 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/Messages.h"
 
 namespace {
 
 using lang::String;
 
-std::string text(const String& s) { return std::string(s.data(), s.length()); }
+using zutest::text;
 
 template <class K, class V>
 std::vector<K> keysOf(lang::Hashtable<K, V>& t) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "support/Messages.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using lang::String;
 
 lang::MemoryPool& pool() { return lang::lang_Globals::get().m_stringPool; }
 
-std::string text(const String& s) { return std::string(s.data(), s.length()); }
+using zutest::text;
 
 TEST(String, EmptyStringsHoldNoBlock) {
   const int top = pool().top();

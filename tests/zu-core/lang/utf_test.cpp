@@ -7,6 +7,7 @@
 
 #include <string>
 #include <vector>
+#include "support/Messages.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using lang::String;
 using lang::UTFConverter;
 using Bytes = std::vector<unsigned char>;
 
-std::string text(const String& s) { return std::string(s.data(), s.length()); }
+using zutest::text;
 
 struct Decoded {
   int ok, used, code;

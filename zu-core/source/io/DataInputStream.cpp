@@ -101,8 +101,17 @@ lang::String DataInputStream::readUTF() {
   if (len < 0) lang::throwError<IOException>(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
   if (len == 0) return lang::String();
   if (m_buf.size() < len + 1) m_buf.resize(len + 1);
-  readFully(m_buf.data(), len);
-  return lang::String(m_buf.data(), len, lang::UTFConverter(lang::UTFConverter::ENCODING_UTF8));
+  char* text = m_buf.data();
+  readFully(text, len);
+  // Plain ASCII without zero bytes decodes to itself, so it can be copied as it is;
+  // anything else goes through the UTF-8 decoder, which drops what does not decode.
+  int i = 0;
+  while (i < len && static_cast<unsigned char>(text[i] - 1) < 0x7F) ++i;
+  if (i == len) {
+    text[len] = 0;
+    return lang::String(text);
+  }
+  return lang::String(text, len, lang::UTFConverter(lang::UTFConverter::ENCODING_UTF8));
 }
 
 void DataInputStream::readUTF(char* buf, int bufSize) {

@@ -1,0 +1,67 @@
+// A fresh folder under the system's temporary directory, removed with everything in it
+// when the object goes, and small helpers for writing and reading files there.
+#ifndef TESTS_IO_TEMPFOLDER_H
+#define TESTS_IO_TEMPFOLDER_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/zu-io-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) std::abort();
+    m_path = buf.data();
+  }
+  ~TempFolder() {
+    nftw(
+        m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return m_path; }
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// The file's bytes, or "<missing>".
+inline std::string readFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<missing>";
+  std::string s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+// Bytes 0, 1, 2, ... wrapping at 251, so that every offset of a few kilobytes is told
+// apart from its neighbours.
+inline std::string pattern(size_t n, int seed = 0) {
+  std::string s(n, 0);
+  for (size_t i = 0; i < n; ++i) s[i] = char((i + size_t(seed)) % 251);
+  return s;
+}
+
+#endif

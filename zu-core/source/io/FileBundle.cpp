@@ -1,0 +1,108 @@
+#include <io/DataCorruptedException.h>
+#include <io/FileBundle.h>
+#include <io/FileInputStream.h>
+#include <io/PathName.h>
+#include <lang/Array.h>
+#include <lang/Exception.h>
+
+#include <climits>
+#include <cstring>
+
+namespace io {
+
+namespace {
+
+[[noreturn]] void corrupted() {
+  lang::throwError<DataCorruptedException>(DataCorruptedException(lang::Format("FileBundle corrupted")));
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Cuts the zero-terminated text at *pos into tokens in place, at runs of "," and line
+// feeds. Returns the next token, or null at the end.
+char* nextToken(char** pos) {
+  char* p = *pos;
+  while (*p == ',' || *p == '\n') ++p;
+  if (!*p) {
+    *pos = p;
+    return nullptr;
+  }
+  char* token = p;
+  while (*p && *p != ',' && *p != '\n') ++p;
+  if (*p) *p++ = 0;
+  *pos = p;
+  return token;
+}
+
+// A non-negative decimal count: digits with optional white space around them (a
+// record written with Windows line ends has a carriage return after its size).
+int parseCount(const char* token) {
+  const char* p = token;
+  while (isSpace(*p)) ++p;
+  if (*p < '0' || *p > '9') corrupted();
+  long long value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > INT_MAX) corrupted();
+  }
+  while (isSpace(*p)) ++p;
+  if (*p) corrupted();
+  return int(value);
+}
+
+char* requireToken(char** pos) {
+  char* token = nextToken(pos);
+  if (!token) corrupted();
+  return token;
+}
+
+}  // namespace
+
+FileBundle::FileBundle() {}
+
+FileBundle::~FileBundle() {}
+
+void FileBundle::parseIndex(const lang::String& indexPath, const lang::String& dataDir) {
+  lang::Array<char> text;
+  {
+    FileInputStream in(indexPath);
+    const int n = in.available();
+    if (n == INT_MAX) corrupted();
+    // The whole index at once, on the heap: it can be far larger than the scratch arena.
+    text.resize(n + 1);
+    if (n > 0 && in.read(text.data(), n) != n) corrupted();
+    text[n] = 0;
+    // A zero byte would end the text early and hide the records after it.
+    if (std::memchr(text.data(), 0, size_t(n))) corrupted();
+  }
+
+  char* pos = text.data();
+  char* token = requireToken(&pos);
+  while (token) {
+    const lang::String bundle = PathName(dataDir, lang::String(token)).m_path;
+    const lang::String member = PathName(dataDir, lang::String(requireToken(&pos))).m_path;
+    const int offset = parseCount(requireToken(&pos));
+    const int size = parseCount(requireToken(&pos));
+    token = nextToken(&pos);
+    addFile(member, bundle, offset, size);
+  }
+}
+
+void FileBundle::addFile(const lang::String& name, const lang::String& bundle, int offset, int size) {
+  m_files[name] = FileDescriptor(bundle, offset, size);
+}
+
+bool FileBundle::containsFile(const lang::String& name) const { return m_files.containsKey(name); }
+
+const FileDescriptor& FileBundle::find(const lang::String& name) const {
+  if (!m_files.containsKey(name)) lang::throwError<lang::Exception>(lang::Exception(lang::Format("File not found in bundle")));
+  return m_files.get(name);
+}
+
+const lang::String& FileBundle::getBundle(const lang::String& name) const { return find(name).m_bundle; }
+
+int FileBundle::getOffset(const lang::String& name) const { return find(name).m_offset; }
+
+int FileBundle::getSize(const lang::String& name) const { return find(name).m_size; }
+
+}  // namespace io

@@ -1,0 +1,100 @@
+#include <io/DataCorruptedException.h>
+#include <io/FileBundle.h>
+#include <io/FileInputStream.h>
+#include <io/IOException.h>
+
+#include "StdFile.h"
+
+#include <climits>
+#include <cstdint>
+
+namespace io {
+
+FileBundle* FileInputStream::sm_fileBundle = nullptr;
+
+FileInputStream::FileInputStream(const lang::String& name)
+    : m_fp(nullptr), m_name(name), m_start(0), m_size(0), m_remaining(-1) {
+  lang::String path = name;
+  FileBundle* bundle = sm_fileBundle;
+  if (bundle && bundle->containsFile(name)) {
+    path = bundle->getBundle(name);
+    m_start = bundle->getOffset(name);
+    m_size = bundle->getSize(name);
+    m_remaining = m_size;
+  }
+
+  m_fp = stdfile::open(path, path.length() + 1, "rb");
+  if (!m_fp)
+    lang::throwError<IOException>(IOException(lang::Format("Failed to open {0}", stdfile::openMessageName(name))));
+  if (m_remaining < 0) return;
+
+  // The member must lie within its bundle file: a stale or corrupt index would
+  // otherwise hand the loaders a short member or the bytes of another file.
+  const int fileSize = stdfile::bytesToEnd(m_fp);
+  if (fileSize < 0 || (m_start > 0 && std::fseek(m_fp, m_start, SEEK_SET) != 0)) {
+    std::fclose(m_fp);
+    lang::throwError<IOException>(IOException(lang::Format("Failed to seek {0}", name)));
+  }
+  if (m_start < 0 || m_size < 0 || std::int64_t(m_start) + m_size > fileSize) {
+    std::fclose(m_fp);
+    lang::throwError<DataCorruptedException>(DataCorruptedException(
+        lang::Format("Bundle member {0} does not lie within its bundle file {1}", name, path)));
+  }
+}
+
+FileInputStream::~FileInputStream() {
+  if (m_fp) std::fclose(m_fp);
+}
+
+int FileInputStream::read(void* data, int size) {
+  int ask = size;
+  if (m_remaining >= 0 && m_remaining < ask) ask = m_remaining;
+  if (ask <= 0) return 0;
+  const size_t got = std::fread(data, 1, size_t(ask), m_fp);
+  if (got < size_t(ask) && std::ferror(m_fp))
+    lang::throwError<IOException>(
+        IOException(lang::Format("Failed to read {1} bytes from {0}", toString(), ask)));
+  if (m_remaining > 0) m_remaining -= int(got);
+  return int(got);
+}
+
+int FileInputStream::skip(int n) {
+  const int left = available();
+  if (left < n) n = left;
+  if (n <= 0) return 0;
+  if (std::fseek(m_fp, n, SEEK_CUR) != 0)
+    lang::throwError<IOException>(IOException(lang::Format("Failed to skip {1} bytes from {0}", m_name, n)));
+  if (m_remaining > 0) m_remaining -= n;
+  return n;
+}
+
+bool FileInputStream::seek(int offset, SeekMode mode) {
+  if (m_remaining < 0) {
+    if (mode != SEEKMODE_BEGIN && mode != SEEKMODE_CURRENT && mode != SEEKMODE_END) return false;
+    return std::fseek(m_fp, offset, int(mode)) == 0;
+  }
+  // A member: the target, counted from the member's start, must stay within it.
+  const std::int64_t pos = std::int64_t(m_size) - m_remaining;
+  std::int64_t target;
+  switch (mode) {
+    case SEEKMODE_BEGIN: target = offset; break;
+    case SEEKMODE_CURRENT: target = pos + offset; break;
+    case SEEKMODE_END: target = std::int64_t(m_size) + offset; break;
+    default: return false;
+  }
+  if (target < 0 || target > m_size) return false;
+  if (std::fseek(m_fp, long(m_start + target), SEEK_SET) != 0) return false;
+  m_remaining = int(m_size - target);
+  return true;
+}
+
+int FileInputStream::available() const {
+  if (m_remaining >= 0) return m_remaining;
+  const int n = stdfile::bytesToEnd(m_fp);
+  if (n < 0) lang::throwError<IOException>(IOException(lang::Format("Failed to seek {0}", m_name)));
+  return n;
+}
+
+lang::String FileInputStream::toString() const { return m_name; }
+
+}  // namespace io
