@@ -83,10 +83,10 @@ class DefaultResourceManager : public ResourceManager {
   static void set(ResourceManager* manager);
 
  private:
-  lang::String m_textureSuffix;                                         // empty: names load unchanged
-  lang::Ptr<gr::Context> m_context;                                     // creates every resource
-  lang::Hashtable<lang::String, TextureResource> m_textures;            // by name as requested, or base name
-  lang::Hashtable<lang::String, lang::Ptr<gr::CubeTexture> > m_cubeTextures;  // by name as requested
+  lang::String m_textureSuffix;      // replaces the last 4 bytes of names; empty: names load unchanged
+  lang::Ptr<gr::Context> m_context;  // creates every resource
+  lang::Hashtable<lang::String, TextureResource> m_textures;                   // by name as requested, or base name
+  lang::Hashtable<lang::String, lang::Ptr<gr::CubeTexture> > m_cubeTextures;    // by name as requested
   lang::Hashtable<lang::String, lang::Ptr<ParticleSystem> > m_particleSystems;  // by description file name
 
   DefaultResourceManager(const DefaultResourceManager&) = delete;

@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -109,7 +110,7 @@ void readEnum(const io::PropertyParser& parser, const lang::String& name, E& fie
   field = invalid;
   const char* value = parser.getString(key);
   for (int i = 0; value && i < count; ++i)
-    if (lang::String(value).compareTo(words[i]) == 0) {
+    if (std::strcmp(value, words[i]) == 0) {
       field = E(i);
       return;
     }
@@ -235,7 +236,7 @@ void ParticleSystem::Description::check(const lang::String& fileName) const {
   const int particles = m_systemMaxEmissions * m_emissionMaxParticles;
   if (particles > MAX_PARTICLES)
     lang::throwError(io::IOException(
-        F("Invalid value in \"{0}\": SystemMaxEmissions*MaxParticles={1} (out-of-range, max is {2})", f, particles,
+        F("Invalid value in \"{0}\": SystemMaxEmissions*MaxParticles={1,i} (out-of-range, max is {2,i})", f, particles,
           MAX_PARTICLES)));
   if (m_emissionLimitKill < KILL_NONE || m_emissionLimitKill >= KILL_INVALID)
     lang::throwError(io::IOException(F("Invalid value  in \"{0}\": emissionLimitKill invalid", f)));
@@ -256,7 +257,7 @@ void ParticleSystem::Description::check(const lang::String& fileName) const {
     lang::throwError(
         io::IOException(F("Invalid value in \"{0}\": TextureFrames={1} (not square of integer)", f, m_textureFrames)));
   if (m_textureFrames > MAX_TEXTURE_FRAMES)
-    lang::throwError(io::IOException(F("Invalid value in \"{0}\": TextureFrames={1} (out-of-range, max is {2})", f,
+    lang::throwError(io::IOException(F("Invalid value in \"{0}\": TextureFrames={1,i} (out-of-range, max is {2,i})", f,
                                        m_textureFrames, MAX_TEXTURE_FRAMES)));
   if (m_textureAnimation < ANIMATION_LOOP || m_textureAnimation >= ANIMATION_INVALID)
     lang::throwError(io::IOException(F("Invalid value  in \"{0}\": textureAnimation invalid", f)));
