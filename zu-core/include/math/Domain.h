@@ -37,6 +37,11 @@ class Domain {
   /// unchanged.
   void setParameter(int index, float value);
 
+  /// The shape.
+  DomainType type() const { return m_type; }
+  /// Parameter p<index>; 0 for an index outside 0 to 8.
+  float getParameter(int index) const { return index >= 0 && index < MAX_PARAMETERS ? m_params[index] : 0.f; }
+
   /// The number of parameters the type uses (see DomainType); 0 for UNKNOWN and for
   /// any value outside the enumeration.
   static int getParameterCount(DomainType type);
