@@ -1,0 +1,63 @@
+#ifndef GR_OGLES_EGL_TEXTURE_H
+#define GR_OGLES_EGL_TEXTURE_H
+
+#include <gr/Texture.h>
+
+#include <platform/gl.h>
+
+namespace gr {
+
+class EGL_Context;
+class Palette;
+
+/// The format a texture of the given format is created in: R8G8B8 becomes B8G8R8;
+/// A8R8G8B8, P4 and P8 become A8B8G8R8; every other format stays.
+SurfaceFormat convertToCompatibleSurfaceFormat(const SurfaceFormat& format);
+
+/// An OpenGL ES 2D texture: one GL texture name, and for a render target also a
+/// framebuffer with a 16-bit depth renderbuffer. Created by the context's
+/// createTexture; its GL objects live until the texture is destroyed, which needs the
+/// GL context still current.
+class EGL_Texture : public Texture {
+ public:
+  /// Allocates mipLevels + 1 levels of width x height halving down (none for the
+  /// block formats, which arrive whole through blt). usage with
+  /// Context::USAGE_RENDERTARGET adds the framebuffer and depth buffer and clears
+  /// both. The context and the palette are not kept. Throws gr::GraphicsException
+  /// when a side exceeds GL_MAX_TEXTURE_SIZE. Leaves no texture bound.
+  EGL_Texture(EGL_Context* context, int width, int height, int mipLevels, const SurfaceFormat& format,
+              Palette* palette, int usage);
+  ~EGL_Texture() override;
+
+  int width() const override { return m_width; }
+  int height() const override { return m_height; }
+  SurfaceFormat format() const override { return m_format; }
+
+  /// Uploads a tightly packed block of pixels in format to a level; pitch, palette and
+  /// paletteFormat are not used, and format must map to the texture's own GL format.
+  /// Block formats replace the whole level (x and y are not used).
+  void blt(int x, int y, const void* pixels, int pitch, int mipLevel, int width, int height,
+           const SurfaceFormat& format, const void* palette, const SurfaceFormat& paletteFormat) override;
+  /// Nothing.
+  void clear() override;
+  Rect rect() const override;
+  /// Leaves both out-parameters untouched.
+  void getData(void** data, int* pitch) const override;
+
+  /// The GL texture name.
+  GLuint textureName() const { return m_texture; }
+  /// The framebuffer that renders into the texture; 0 unless it is a render target.
+  GLuint framebufferName() const { return m_framebuffer; }
+
+ private:
+  GLuint m_texture;       // texture name
+  GLuint m_framebuffer;   // render targets only, else 0
+  GLuint m_depthBuffer;   // render targets only, else 0
+  int m_width;
+  int m_height;
+  SurfaceFormat m_format;
+};
+
+}  // namespace gr
+
+#endif

@@ -1,0 +1,9 @@
+#include <gr/Palette.h>
+
+namespace gr {
+
+Palette::Palette() : ContextObject(CLASSID_PALETTE) {}
+
+Palette::~Palette() {}
+
+}  // namespace gr
