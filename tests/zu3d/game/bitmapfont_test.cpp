@@ -74,6 +74,18 @@ TEST_F(BitmapFontTest, MetricsComeFromTheFileAndTheGlyphs) {
   EXPECT_EQ(font->getTracking(), 1);
   EXPECT_EQ(context.createdImages(), std::vector<std::string>{dir / "f.png"});
 
+  // Leading is only reported: a font that differs in nothing else draws the same.
+  zutest::FontFile spaced = testFont(1);
+  spaced.leading = 40;
+  lang::Ptr<BitmapFont> other = load(spaced, "spaced.font");
+  EXPECT_EQ(other->getLeading(), 40);
+  const Anchor anchor(Anchor::TOP, Anchor::LEFT);
+  font->drawString(&context, "AB", 10, 20, anchor);
+  const std::vector<Draw> first = context.draws();
+  context.forgetDraws();
+  other->drawString(&context, "AB", 10, 20, anchor);
+  EXPECT_EQ(context.draws(), first);
+
   zutest::FontFile empty;
   empty.image = "f.png";
   empty.leading = -7;
