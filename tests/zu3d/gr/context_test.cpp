@@ -419,6 +419,9 @@ TEST_F(EGLContextTest, DynamicPrimitivesAreReusedAndGrowGeometrically) {
   gr::Primitive* i = c.getDynamicPrimitive(gr::Primitive::PRIM_TRIANGLES, f, 6, 65530);
   EXPECT_EQ(i->indices(), 65535) << "rounding stays within 16-bit indices";
   EXPECT_EQ(static_cast<gr::EGL_Primitive*>(i)->usage(), Context::USAGE_DYNAMIC);
+  EXPECT_THROW(c.getDynamicPrimitive(gr::Primitive::PRIM_TRIANGLES, f, -5, 0), gr::GraphicsException)
+      << "rounding must not make a negative count acceptable";
+  EXPECT_THROW(c.getDynamicPrimitive(gr::Primitive::PRIM_TRIANGLES, f, 6, 65536), gr::GraphicsException);
 }
 
 TEST_F(EGLContextTest, StateIsResetForEveryNewContext) {

@@ -105,8 +105,9 @@ class Context : public lang::Object {
   virtual Primitive* createPrimitive(Primitive::PrimType type, const VertexFormat& format, int vertices,
                                      int indices, UsageFlags usage) = 0;
   /// A primitive of the type and format with room for at least the given numbers of
-  /// vertices and indices. The context owns it and hands it out again: its contents
-  /// belong to the caller only until the next call of getDynamicPrimitive.
+  /// vertices and indices. The context owns it and hands the same one to later
+  /// callers, so its contents are the caller's only until it next asks the context
+  /// for a dynamic primitive or hands control to code that may.
   virtual Primitive* getDynamicPrimitive(Primitive::PrimType type, const VertexFormat& format, int vertices,
                                          int indices) = 0;
 

@@ -23,8 +23,10 @@ class EGL_Texture : public Texture {
   /// Allocates mipLevels + 1 levels of width x height halving down (none for the
   /// block formats, which arrive whole through blt). usage with
   /// Context::USAGE_RENDERTARGET adds the framebuffer and depth buffer and clears
-  /// both. The context and the palette are not kept. Throws gr::GraphicsException
-  /// when a side exceeds GL_MAX_TEXTURE_SIZE. Leaves no texture bound.
+  /// both (to magenta and the far plane); whatever framebuffer was bound before
+  /// stays bound. The context and the palette are not kept. Throws
+  /// gr::GraphicsException when a side exceeds GL_MAX_TEXTURE_SIZE. Leaves no texture
+  /// bound.
   EGL_Texture(EGL_Context* context, int width, int height, int mipLevels, const SurfaceFormat& format,
               Palette* palette, int usage);
   ~EGL_Texture() override;

@@ -127,6 +127,11 @@ Primitive* EGL_Context::createPrimitive(Primitive::PrimType type, const VertexFo
 
 Primitive* EGL_Context::getDynamicPrimitive(Primitive::PrimType type, const VertexFormat& format, int vertices,
                                             int indices) {
+  // Refused here as a new primitive would refuse them: rounding must not turn a bad
+  // count into a good one, and no primitive "has room" for a negative one.
+  if (vertices < 0 || indices < 0 || indices > 65535)
+    lang::throwError(GraphicsException(
+        lang::Format("Dynamic primitive of {0} vertices and {1} indices not possible", vertices, indices)));
   int largestVertices = 0, largestIndices = 0;
   for (int i = 0; i < m_dynamicPrimitives.size(); ++i) {
     EGL_Primitive* p = m_dynamicPrimitives[i];

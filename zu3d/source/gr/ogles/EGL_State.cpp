@@ -105,11 +105,14 @@ void EGL_State::sync() {
     m_matrices[2 + unit] = getMatrix(GL_TEXTURE_MATRIX);
     m_clientArrays[4 + unit] = gl.glIsEnabled(GL_TEXTURE_COORD_ARRAY) != GL_FALSE;
   }
-  gl.glActiveTexture(active);
-  gl.glClientActiveTexture(clientActive);
-  m_activeTexture = active;
-  m_clientActiveTexture = clientActive;
-  m_enabled[GL_TEXTURE_COORD_ARRAY] = m_clientArrays[4 + (clientActive - GL_TEXTURE0)];
+  // A unit beyond those the cache follows is left for unit 0.
+  const bool activeKnown = active >= GL_TEXTURE0 && active < GLenum(GL_TEXTURE0 + TEXTURE_UNITS);
+  const bool clientKnown = clientActive >= GL_TEXTURE0 && clientActive < GLenum(GL_TEXTURE0 + TEXTURE_UNITS);
+  m_activeTexture = activeKnown ? active : GLenum(GL_TEXTURE0);
+  m_clientActiveTexture = clientKnown ? clientActive : GLenum(GL_TEXTURE0);
+  gl.glActiveTexture(m_activeTexture);
+  gl.glClientActiveTexture(m_clientActiveTexture);
+  m_enabled[GL_TEXTURE_COORD_ARRAY] = m_clientArrays[4 + (m_clientActiveTexture - GL_TEXTURE0)];
 
   m_matrices[0] = getMatrix(GL_MODELVIEW_MATRIX);
   m_matrices[1] = getMatrix(GL_PROJECTION_MATRIX);
