@@ -52,8 +52,8 @@ const char* loadGL(GLProcLookup lookup) {
   PLATFORM_GL_EXTENSION_ENTRIES(PLATFORM_GL_LOAD_EXTENSION)
 #undef PLATFORM_GL_LOAD_EXTENSION
 
-  // The phone's textures come as PVRTC, which only some GLs take; the others get
-  // them decoded.
+  // Only some GLs take PVRTC, the compressed format of the game's textures; on the
+  // others the stand-in decodes it.
   if (!hasExtension(table.glGetString(GL_EXTENSIONS), "GL_IMG_texture_compression_pvrtc"))
     table.glCompressedTexImage2D = &compressedTexImage2DDecodingPvrtc;
 

@@ -217,8 +217,7 @@ TEST_F(EGLContextTest, ClearedFrameAndClipCornerInEachOrientation) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.orientation);
     c.setOrientation(k.orientation);
-    platform::gl.glDisable(GL_SCISSOR_TEST);
-    EGL_State::sm_current.disable(GL_SCISSOR_TEST);
+    // Not limited by the clip rectangle the last frame's batch left in GL.
     c.clear(0xFF0000FF, true, false, false);
     EXPECT_TRUE(screen().regionIs(0, 0, 320, 480, 0xFF0000FF));
 

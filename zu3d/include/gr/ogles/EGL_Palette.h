@@ -6,7 +6,7 @@
 namespace gr {
 
 /// A colour table in memory: entries() colours of format A8R8G8B8. Created by the
-/// context's createPalette. The entries start undefined.
+/// context's createPalette. The entries start as 0 (transparent black).
 class EGL_Palette : public Palette {
  public:
   /// Room for entries colours. Throws gr::GraphicsException for a negative count,

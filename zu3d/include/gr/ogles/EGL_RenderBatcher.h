@@ -59,11 +59,14 @@ class EGL_RenderBatcher {
   int lineWidth() const { return m_lineWidth; }
   /// The context's 2D state when the batch started.
   const RenderState2D& state() const { return m_state; }
-  /// The queued vertices: 2 per line, 6 per quad (the triangles top-left, top-right,
-  /// bottom-left and bottom-left, top-right, bottom-right).
-  const lang::Array<math::float3>& positions() const { return m_positions; }
-  const lang::Array<math::float2>& textureCoordinates() const { return m_texcoords; }
-  const lang::Array<math::float4>& colors() const { return m_colors; }
+  /// The number of queued vertices: 2 per line, 6 per quad (the triangles top-left,
+  /// top-right, bottom-left and bottom-left, top-right, bottom-right).
+  int vertices() const { return m_vertexCount; }
+  /// The queued positions, texture coordinates and colours, vertices() of each; null
+  /// when the batch has none of a kind.
+  const math::float3* positions() const { return m_vertexCount ? m_positions.data() : nullptr; }
+  const math::float2* textureCoordinates() const { return m_texcoordCount ? m_texcoords.data() : nullptr; }
+  const math::float4* colors() const { return m_colorCount ? m_colors.data() : nullptr; }
 
  private:
   RenderState2D m_state;                // the context's state when the batch started
@@ -72,9 +75,15 @@ class EGL_RenderBatcher {
   Image* m_image;                       // borrowed; null for fills and lines
   Shader* m_shader;                     // borrowed; null between batches
   int m_lineWidth;                      // pixels, lines only
-  lang::Array<math::float3> m_positions;  // capacity kept from batch to batch
+  // The vertex arrays only ever grow: their elements past the counts below are
+  // leftovers of earlier batches, overwritten as the next batch fills them, so that
+  // neither queueing nor a flush touches more than the batch's own vertices.
+  lang::Array<math::float3> m_positions;
   lang::Array<math::float2> m_texcoords;
   lang::Array<math::float4> m_colors;
+  int m_vertexCount;                    // positions queued
+  int m_texcoordCount;                  // texture coordinates queued
+  int m_colorCount;                     // colours queued
   bool m_enabled;                       // false while a flush runs
 
   EGL_RenderBatcher(const EGL_RenderBatcher&) = delete;

@@ -26,6 +26,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -491,12 +492,15 @@ void EGL_Context::setPerspectiveProjection(float fov, float front, float back, f
   setProjection(projection);
 }
 
+// Every 2D batch sets both to identity again; only a real change costs a new product.
 void EGL_Context::setWorldMatrix(const math::float4x4& world) {
+  if (std::memcmp(&m_worldMatrix, &world, sizeof(world)) == 0) return;
   m_worldMatrix = world;
   m_worldViewDirty = true;
 }
 
 void EGL_Context::setViewMatrix(const math::float4x4& view) {
+  if (std::memcmp(&m_viewMatrix, &view, sizeof(view)) == 0) return;
   m_viewMatrix = view;
   m_worldViewDirty = true;
 }
@@ -512,11 +516,15 @@ void EGL_Context::applyModelViewMatrix(const math::float4& scaleBias) {
     m_worldViewMatrix = m_viewMatrix * m_worldMatrix;
     m_worldViewDirty = false;
   }
-  const float s = scaleBias.x;
-  const math::float4x4 scaleAndBias(s, 0.f, 0.f, scaleBias.y, 0.f, s, 0.f, scaleBias.z, 0.f, 0.f, s, scaleBias.w,
-                                    0.f, 0.f, 0.f, 1.f);
   EGL_State& state = EGL_State::sm_current;
   state.setMatrixMode(GL_MODELVIEW);
+  const float s = scaleBias.x;
+  if (s == 1.f && scaleBias.y == 0.f && scaleBias.z == 0.f && scaleBias.w == 0.f) {
+    state.loadMatrix(m_worldViewMatrix);
+    return;
+  }
+  const math::float4x4 scaleAndBias(s, 0.f, 0.f, scaleBias.y, 0.f, s, 0.f, scaleBias.z, 0.f, 0.f, s, scaleBias.w,
+                                    0.f, 0.f, 0.f, 1.f);
   state.loadMatrix(m_worldViewMatrix * scaleAndBias);
 }
 

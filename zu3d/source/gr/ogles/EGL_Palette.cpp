@@ -11,7 +11,8 @@ namespace gr {
 EGL_Palette::EGL_Palette(int entries)
     : m_data(nullptr), m_entries(entries), m_format(SurfaceFormat::SURFACE_A8R8G8B8) {
   if (entries < 0) lang::throwError(GraphicsException(lang::Format("Palette of {0} entries not possible", entries)));
-  m_data = new (std::nothrow) unsigned char[size_t(entries) * 4 + 1];
+  // Cleared, so that entries never set read as transparent black.
+  m_data = new (std::nothrow) unsigned char[size_t(entries) * 4 + 1]();
   if (!m_data) lang::throw_OutOfMemoryException();
 }
 

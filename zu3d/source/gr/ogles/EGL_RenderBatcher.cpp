@@ -7,6 +7,8 @@
 #include <gr/VertexFormat.h>
 #include <gr/ogles/EGL_Context.h>
 
+#include <climits>
+
 namespace gr {
 
 namespace {
@@ -14,25 +16,23 @@ namespace {
 // A quad's corners (top-left, top-right, bottom-left, bottom-right) as two triangles.
 const int QUAD[6] = {0, 1, 2, 2, 1, 3};
 
-// Makes room for n more elements and returns the first of them.
+// Appends the 2 ends of a line or the 6 vertices of a quad's corners at element count of
+// a, growing it when needed; returns the new count.
 template <class T>
-T* grow(lang::Array<T>& a, int n) {
-  const int size = a.size();
-  if (size + n > a.capacity()) a.setNewCapacity(size + n);
-  a.resize(size + n);
-  return a.data() + size;
-}
-
-template <class T>
-void append(lang::Array<T>& a, const T* v, bool line) {
+int append(lang::Array<T>& a, int count, const T* v, bool line) {
+  const int n = line ? 2 : 6;
+  if (count + n > a.size()) {
+    const long long doubled = 2LL * a.size();
+    a.resize(count + n > doubled ? count + n : int(doubled < INT_MAX ? doubled : INT_MAX));
+  }
+  T* d = a.data() + count;
   if (line) {
-    T* d = grow(a, 2);
     d[0] = v[0];
     d[1] = v[1];
   } else {
-    T* d = grow(a, 6);
     for (int i = 0; i < 6; ++i) d[i] = v[QUAD[i]];
   }
+  return count + n;
 }
 
 // Whether two states draw alike once their transforms are baked into the vertices.
@@ -50,6 +50,9 @@ EGL_RenderBatcher::EGL_RenderBatcher(EGL_Context* context)
       m_image(nullptr),
       m_shader(nullptr),
       m_lineWidth(1),
+      m_vertexCount(0),
+      m_texcoordCount(0),
+      m_colorCount(0),
       m_enabled(true) {}
 
 void EGL_RenderBatcher::render(Type type, Shader* shader, const math::float3* positions,
@@ -58,7 +61,7 @@ void EGL_RenderBatcher::render(Type type, Shader* shader, const math::float3* po
   if (type == IMAGE_BATCH) m_context->statistics().renderedImages += 1;
   // The shader belongs to the key: the same image or colour drawn with blending after
   // a run without (or the other way round) must not take over the run's shader.
-  if (m_positions.size() > 0 &&
+  if (m_vertexCount > 0 &&
       !(type == m_type && shader == m_shader && image == m_image && (type != LINE_BATCH || lineWidth == m_lineWidth) &&
         sameKeys(m_context->getRenderState2D(), m_state)))
     flush();
@@ -68,7 +71,7 @@ void EGL_RenderBatcher::render(Type type, Shader* shader, const math::float3* po
 void EGL_RenderBatcher::add(Type type, Shader* shader, const math::float3* positions,
                             const math::float2* texcoords, const math::float4* colors, Image* image,
                             int lineWidth) {
-  if (m_positions.size() == 0) {
+  if (m_vertexCount == 0) {
     m_shader = shader;
     m_type = type;
     m_image = image;
@@ -76,22 +79,22 @@ void EGL_RenderBatcher::add(Type type, Shader* shader, const math::float3* posit
     m_lineWidth = lineWidth;
   }
   const bool line = type == LINE_BATCH;
-  append(m_positions, positions, line);
-  if (texcoords) append(m_texcoords, texcoords, line);
-  if (colors) append(m_colors, colors, line);
+  m_vertexCount = append(m_positions, m_vertexCount, positions, line);
+  if (texcoords) m_texcoordCount = append(m_texcoords, m_texcoordCount, texcoords, line);
+  if (colors) m_colorCount = append(m_colors, m_colorCount, colors, line);
 }
 
 void EGL_RenderBatcher::flush() {
-  if (!m_enabled || (!m_image && !m_shader) || m_positions.size() == 0) return;
+  if (!m_enabled || (!m_image && !m_shader) || m_vertexCount == 0) return;
 
   // Whatever happens while drawing, the batch is gone afterwards and the batcher works
   // again: a batch that failed once would fail at every later flush.
   struct Reset {
     EGL_RenderBatcher& b;
     ~Reset() {
-      b.m_positions.resize(0);
-      b.m_texcoords.resize(0);
-      b.m_colors.resize(0);
+      b.m_vertexCount = 0;
+      b.m_texcoordCount = 0;
+      b.m_colorCount = 0;
       b.m_image = nullptr;
       b.m_shader = nullptr;
       b.m_enabled = true;
@@ -100,9 +103,9 @@ void EGL_RenderBatcher::flush() {
   m_enabled = false;
 
   if (m_type == IMAGE_BATCH) m_context->statistics().renderedImageFlushes += 1;
-  const int vertices = m_positions.size();
-  const bool texcoords = m_texcoords.size() == vertices;
-  const bool colors = m_colors.size() == vertices;
+  const int vertices = m_vertexCount;
+  const bool texcoords = m_texcoordCount == vertices;
+  const bool colors = m_colorCount == vertices;
 
   VertexFormat format;
   format.addPosition(VertexFormat::FLOAT3);
