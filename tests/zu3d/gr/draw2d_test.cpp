@@ -278,11 +278,18 @@ TEST_F(Draw2DTest, TexturizedRectangleRepeatsTheTextureInScreenPixels) {
   c.clear(BLACK, true, false, false);
   c.texturizeRect2D(pair, math::float4(64, 64, 0, 0), 0, 0, 320, 20);
   c.texturizeRect2D(pair, math::float4(64, 64, 32, 0), 0, 20, 320, 20);
+  // The repetition is in pixels before the scale: scaled by 2, it spans 128.
+  state().scale = math::float2(2, 2);
+  c.texturizeRect2D(pair, math::float4(64, 64, 0, 0), 0, 20, 160, 10);
   c.present();
   for (int x : {16, 80, 144}) {
     EXPECT_TRUE(screen().pixelIs(x, 10, RED)) << x;
     EXPECT_TRUE(screen().pixelIs(x + 32, 10, GREEN)) << x;
     EXPECT_TRUE(screen().pixelIs(x, 30, GREEN)) << x;
+  }
+  for (int x : {32, 160}) {
+    EXPECT_TRUE(screen().pixelIs(x, 50, RED)) << x;
+    EXPECT_TRUE(screen().pixelIs(x + 64, 50, GREEN)) << x;
   }
 }
 
