@@ -2,6 +2,7 @@
 
 #include "gl/gl_loader.h"
 
+#include <cstring>
 #include <ostream>
 
 namespace platform {
@@ -20,6 +21,16 @@ const char* const s_entryNames[] = {
 };
 static_assert(sizeof s_entryNames / sizeof s_entryNames[0] == glEntryCount,
               "one name per table entry");
+
+// Whether the GL's space-separated extension list names the extension.
+bool hasExtension(const GLubyte* list, const char* name) {
+  if (!list) return false;
+  const char* all = reinterpret_cast<const char*>(list);
+  const std::size_t length = std::strlen(name);
+  for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += length)
+    if ((p == all || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -40,6 +51,11 @@ const char* loadGL(GLProcLookup lookup) {
   if (!table.name) return #name;
   PLATFORM_GL_EXTENSION_ENTRIES(PLATFORM_GL_LOAD_EXTENSION)
 #undef PLATFORM_GL_LOAD_EXTENSION
+
+  // Only some GLs take PVRTC, the compressed format of the game's textures; on the
+  // others the stand-in decodes it.
+  if (!hasExtension(table.glGetString(GL_EXTENSIONS), "GL_IMG_texture_compression_pvrtc"))
+    table.glCompressedTexImage2D = &compressedTexImage2DDecodingPvrtc;
 
   gl = table;
   s_direct = table;

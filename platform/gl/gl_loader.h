@@ -26,6 +26,13 @@ void unloadGL();
 /// unloadGL.
 const GL& glDirect();
 
+/// The glCompressedTexImage2D that loadGL installs when the GL lacks
+/// GL_IMG_texture_compression_pvrtc: decodes the four PVRTC formats and uploads them as
+/// RGBA (see platform/pvrtc.h); passes every other format to the driver.
+void GL_APIENTRY compressedTexImage2DDecodingPvrtc(GLenum target, GLint level, GLenum internalformat,
+                                                   GLsizei width, GLsizei height, GLint border, GLsizei imageSize,
+                                                   const void* data);
+
 }  // namespace platform
 
 #endif

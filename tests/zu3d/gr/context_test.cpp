@@ -200,9 +200,9 @@ TEST_F(EGLContextTest, UnchangedOrientationOrSizeDoesNothing) {
   EXPECT_EQ(rec.callsTo(GLEntry::glViewport)[0].toString(), "glViewport(0, 0, 200, 100)");
 }
 
-// A frame cleared in each orientation, then a clip rectangle at the orientation's
-// top-left corner cleared again in another colour: it shows up at the display corner
-// the orientation turns there.
+// A frame cleared in each orientation, then the whole screen filled in another colour
+// under a clip rectangle at the orientation's top-left corner: it shows up at the
+// display corner the orientation turns there.
 TEST_F(EGLContextTest, ClearedFrameAndClipCornerInEachOrientation) {
   struct Case {
     Context::OrientationType orientation;
@@ -217,13 +217,12 @@ TEST_F(EGLContextTest, ClearedFrameAndClipCornerInEachOrientation) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.orientation);
     c.setOrientation(k.orientation);
-    platform::gl.glDisable(GL_SCISSOR_TEST);
-    EGL_State::sm_current.disable(GL_SCISSOR_TEST);
+    // Not limited by the clip rectangle the last frame's batch left in GL.
     c.clear(0xFF0000FF, true, false, false);
     EXPECT_TRUE(screen().regionIs(0, 0, 320, 480, 0xFF0000FF));
 
-    c.setClipRect(Rect(0, 0, 40, 20));
-    c.clear(0xFFFF0000, true, false, false);
+    c.getRenderState2D().clip = Rect(0, 0, 40, 20);
+    c.fillRect2D(0xFFFF0000, 0, 0, c.width(), c.height());
     c.present();
     EXPECT_TRUE(screen().regionIs(k.x, k.y, k.w, k.h, 0xFFFF0000));
     EXPECT_TRUE(screen().pixelIs(160, 240, 0xFF0000FF));

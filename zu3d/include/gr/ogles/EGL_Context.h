@@ -49,7 +49,15 @@ class EGL_Context : public Context {
   /// drive, directory or suffix); flags are not used. Throws gr::GraphicsException
   /// "Shader template {0} not found".
   Shader* createShader(const lang::String& name, int flags) override;
+  /// An EGL_Palette; throws gr::GraphicsException for a negative count.
   Palette* createPalette(int entries) override;
+  /// Loads a texture from an image file (BMP, Targa, PNG, PVR or NTX by the name's
+  /// suffix; read from the file bundle when it lists the name) with all its mip levels
+  /// down to 1x1, in the format convertToCompatibleSurfaceFormat gives for the file's.
+  /// Counts the texture and the bytes of all its levels. Throws what the stream and the
+  /// image reader throw (io::IOException and its subclasses), gr::GraphicsException
+  /// for a file whose pixels have no texture format or that is too large,
+  /// lang::OutOfMemoryException; nothing is left behind.
   Texture* createTexture(const lang::String& name) override;
   /// An EGL_Texture in the format convertToCompatibleSurfaceFormat gives; counts one
   /// texture and its top level's bytes in the statistics.
@@ -57,7 +65,12 @@ class EGL_Context : public Context {
                          int usage) override;
   /// Throws gr::GraphicsException "Cube textures not supported".
   CubeTexture* createCubeTexture(const lang::String& name) override;
+  /// Loads an image as createTexture loads a texture; its levels go to the top-left
+  /// corners of the levels of its power-of-two texture. Counts the image and the bytes
+  /// of its levels at the image's own size (and the texture as createTexture does).
   Image* createImage(const lang::String& name) override;
+  /// An EGL_Image in the format convertToCompatibleSurfaceFormat gives; counts one
+  /// image and its top level's bytes at the image's size.
   Image* createImage(int width, int height, int mipLevels, const SurfaceFormat& format, Palette* palette) override;
   /// A new EGL_Primitive; see DIPrimitive::setFormat for what it throws.
   Primitive* createPrimitive(Primitive::PrimType type, const VertexFormat& format, int vertices, int indices,
@@ -70,18 +83,34 @@ class EGL_Context : public Context {
   Primitive* getDynamicPrimitive(Primitive::PrimType type, const VertexFormat& format, int vertices,
                                  int indices) override;
 
-  // 2D drawing.
+  // 2D drawing: pixels of the current orientation, placed with the 2D render state
+  // and queued in the batcher; nothing reaches GL until the batch is drawn. Draws that
+  // lie wholly off the screen are dropped.
+
+  /// Nothing.
   void begin2D() override;
   void end2D() override;
+  /// A line segment, width pixels wide across it before the state's scale (at least
+  /// one pixel). A line of no length draws nothing.
   void drawLine2D(unsigned int color, int x0, int y0, int x1, int y1, int width) override;
+  /// Nothing in this back end.
   void drawLine2D(unsigned int color, int* points, int count, int width) override;
+  /// Nothing in this back end.
   void drawCircle2D(unsigned int color, int x, int y, int radius, int width) override;
+  /// Nothing in this back end.
   void fillTriangle2D(unsigned int color, int x0, int y0, int x1, int y1, int x2, int y2) override;
   void fillRect2D(unsigned int color, int x, int y, int width, int height) override;
+  /// Nothing in this back end.
   void fillCircle2D(unsigned int color, int x, int y, int radius) override;
+  /// Nothing in this back end.
   void texturizeTriangle2D(Image* image, const math::float4& transform, int x0, int y0, int x1, int y1, int x2,
                            int y2) override;
+  /// The image's texture repeats across the rectangle in screen pixels (before the
+  /// scale), once every transform.x x transform.y pixels when the image fills its
+  /// texture, shifted by (transform.z, transform.w). A rectangle of no area, or a
+  /// repetition of no size, draws nothing.
   void texturizeRect2D(Image* image, const math::float4& transform, int x, int y, int width, int height) override;
+  /// Nothing in this back end.
   void texturizeCircle2D(Image* image, const math::float4& transform, int x, int y, int radius) override;
   RenderState2D& getRenderState2D() override;
 
@@ -133,7 +162,8 @@ class EGL_Context : public Context {
   void reloadShaders() override;
   /// Draws the pending 2D batch and calls the present callback.
   void present() override;
-  /// Draws the pending 2D batch, then clears. The depth mask is left off.
+  /// Draws the pending 2D batch, then clears the whole target (the scissor test is off
+  /// for it). The depth mask is left off.
   void clear(unsigned int color, bool colorBuffer, bool depthBuffer, bool stencilBuffer) override;
   void capture(const lang::String& fileName) override;
   void flipWindingOrder() override;
@@ -209,6 +239,9 @@ class EGL_Context : public Context {
   /// current orientation.
   void toGLBox(const Rect& rect, int* x, int* y, int* width, int* height) const;
   Shader* builtInShader(lang::Ptr<Shader>& shader, const char* name);
+  /// The plain shader for fills and lines of the colour: with blending when the colour
+  /// or the 2D state's alpha is below 1.
+  Shader* plainShaderFor(unsigned int color);
 };
 
 }  // namespace gr

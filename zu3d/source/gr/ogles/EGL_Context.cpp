@@ -7,15 +7,28 @@
 #include <gr/ogles/EGL_Primitive.h>
 #include <gr/ogles/EGL_Shader.h>
 #include <gr/ogles/EGL_State.h>
+#include <gr/ogles/EGL_Image.h>
+#include <gr/ogles/EGL_Palette.h>
 #include <gr/ogles/EGL_Texture.h>
+#include <img/ImageReader.h>
+#include <io/FileFormat.h>
+#include <io/FileInputStream.h>
 #include <io/PathName.h>
+#include <lang/Debug.h>
 #include <lang/Format.h>
 #include <lang/Math.h>
+#include <lang/OutOfMemoryException.h>
+
+#include "EGL_Draw2D.h"
 
 #include <platform/display.h>
 #include <platform/gl.h>
 
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
 
 using platform::gl;
 
@@ -35,6 +48,77 @@ int clampToInt(long long v) { return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_
 const int DYNAMIC_STEP = 32;
 
 int roundUpToStep(int n) { return clampToInt(((long long)n + DYNAMIC_STEP - 1) / DYNAMIC_STEP * DYNAMIC_STEP); }
+
+const char* fileFormatName(io::FileFormat format) {
+  static const char* const NAMES[] = {"unknown", "bmp", "tga", "jpg", "dds", "psd", "png", "pcx",
+                                      "pnm",     "gif", "tif", "ntx", "pvr", "wav", "mp3", "hgr"};
+  return format >= 0 && format < int(sizeof(NAMES) / sizeof(NAMES[0])) ? NAMES[format] : "unknown";
+}
+
+// Levels of a full mip chain for a surface of width x height, the first included.
+int fullChainLevels(int width, int height) {
+  int levels = 1;
+  for (int s = width > height ? width : height; s >= 2; s /= 2) ++levels;
+  return levels;
+}
+
+// An image file opened for loading: the stream and its reader, released in the right
+// order (the reader borrows the stream) whichever way the load ends.
+struct ImageFile {
+  lang::Ptr<io::FileInputStream> in;
+  lang::Ptr<img::ImageReader> reader;
+  int levels;  // the levels to load
+
+  explicit ImageFile(const lang::String& name) : in(new io::FileInputStream(name)) {
+    reader = new img::ImageReader(in, io::guessFileFormat(name));
+    // A file may list levels below 1x1, which GL has no room for.
+    levels = reader->mipLevels();
+    const int chain = fullChainLevels(reader->surfaceWidth(), reader->surfaceHeight());
+    if (levels > chain) levels = chain;
+    const SurfaceFormat format = convertToCompatibleSurfaceFormat(reader->format());
+    if (!EGL_Texture::hasGLFormat(format))
+      lang::throwError(GraphicsException(
+          lang::Format("Cannot load {0}: its pixel format {1} has no texture format", name, format.toString())));
+  }
+  ~ImageFile() {
+    reader = nullptr;
+    in = nullptr;
+  }
+
+  // Reads each level, converted to format, and hands it to target's blt. The memory of
+  // the levels after the first is added to memory (the first was counted when the
+  // target was made).
+  template <class Target>
+  void load(Target* target, const SurfaceFormat& format, int& memory) {
+    for (int level = 0; level < levels; ++level) {
+      const int width = reader->surfaceWidth(), height = reader->surfaceHeight();
+      const long long size = format.getMemoryUsage(width, height);
+      if (size > INT_MAX) lang::throw_OutOfMemoryException();
+      std::unique_ptr<unsigned char[]> buffer;
+      if (size > 0) {
+        buffer.reset(new (std::nothrow) unsigned char[size < 32 ? 32 : size]());
+        if (!buffer) lang::throw_OutOfMemoryException();
+      }
+      const int pitch = int(format.getMemoryUsage(width, 1));
+      reader->readSurface(buffer.get(), pitch, width, height, format, nullptr, SurfaceFormat());
+      target->blt(0, 0, buffer.get(), pitch, level, width, height, format, nullptr, SurfaceFormat());
+      if (level > 0) memory = clampToInt((long long)memory + size);
+    }
+  }
+};
+
+// Deletes an object nobody holds yet when loading it fails. Resources are destroyed
+// through lang::Object, as their last holder would.
+template <class T>
+struct NewObject {
+  T* object;
+  ~NewObject() { delete static_cast<lang::Object*>(object); }
+  T* take() {
+    T* o = object;
+    object = nullptr;
+    return o;
+  }
+};
 
 }  // namespace
 
@@ -100,12 +184,19 @@ Texture* EGL_Context::createTexture(int width, int height, int mipLevels, const 
   return texture;
 }
 
-Palette* EGL_Context::createPalette(int entries) {
-  lang::throwError(GraphicsException(lang::Format("Palettes of {0} entries not supported", entries)));
-}
+Palette* EGL_Context::createPalette(int entries) { return new EGL_Palette(entries); }
 
 Texture* EGL_Context::createTexture(const lang::String& name) {
-  lang::throwError(GraphicsException(lang::Format("Cannot load texture {0}: no image loading", name)));
+  ImageFile file(name);
+  img::ImageReader& reader = *file.reader;
+  NewObject<Texture> texture{createTexture(reader.surfaceWidth(), reader.surfaceHeight(), file.levels - 1,
+                                           reader.format(), nullptr, USAGE_STATIC)};
+  const SurfaceFormat format = texture.object->format();
+  lang::Debug::printf("Loading texture %s: %dx%d %s (as %s) mips: %d\n", name.c_str(), reader.surfaceWidth(),
+                      reader.surfaceHeight(), fileFormatName(io::guessFileFormat(name)), format.toString(),
+                      file.levels - 1);
+  file.load(texture.object, format, statistics().allocatedTextureMemory);
+  return texture.take();
 }
 
 CubeTexture* EGL_Context::createCubeTexture(const lang::String&) {
@@ -113,11 +204,27 @@ CubeTexture* EGL_Context::createCubeTexture(const lang::String&) {
 }
 
 Image* EGL_Context::createImage(const lang::String& name) {
-  lang::throwError(GraphicsException(lang::Format("Cannot load image {0}: no image loading", name)));
+  ImageFile file(name);
+  img::ImageReader& reader = *file.reader;
+  NewObject<Image> image{
+      createImage(reader.surfaceWidth(), reader.surfaceHeight(), file.levels - 1, reader.format(), nullptr)};
+  const SurfaceFormat format = image.object->format();
+  const Texture* texture = image.object->getTexture();
+  lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), reader.surfaceWidth(),
+                      reader.surfaceHeight(), fileFormatName(io::guessFileFormat(name)), texture->width(),
+                      texture->height(), format.toString(), file.levels - 1);
+  file.load(image.object, format, statistics().allocatedImageMemory);
+  return image.take();
 }
 
-Image* EGL_Context::createImage(int width, int height, int, const SurfaceFormat&, Palette*) {
-  lang::throwError(GraphicsException(lang::Format("Images of {0}x{1} not supported", width, height)));
+Image* EGL_Context::createImage(int width, int height, int mipLevels, const SurfaceFormat& format,
+                                Palette* palette) {
+  const SurfaceFormat imageFormat = convertToCompatibleSurfaceFormat(format);
+  EGL_Image* image = new EGL_Image(this, width, height, mipLevels, imageFormat, palette);
+  Statistics& stats = statistics();
+  stats.allocatedImages += 1;
+  stats.allocatedImageMemory = clampToInt(stats.allocatedImageMemory + imageFormat.getMemoryUsage(width, height));
+  return image;
 }
 
 Primitive* EGL_Context::createPrimitive(Primitive::PrimType type, const VertexFormat& format, int vertices,
@@ -154,20 +261,76 @@ Primitive* EGL_Context::getDynamicPrimitive(Primitive::PrimType type, const Vert
 }
 
 // --------------------------------------------------------------------------------
-// 2D drawing. Each draw will be queued in the batcher; until it queues them, the
-// draws have no effect.
+// 2D drawing. No draw calls GL: each places its vertices on the processor and queues
+// them in the batcher. Polylines, circles and triangles draw nothing in this back end.
 
 void EGL_Context::begin2D() {}
 void EGL_Context::end2D() {}
-void EGL_Context::drawLine2D(unsigned int, int, int, int, int, int) {}
 void EGL_Context::drawLine2D(unsigned int, int*, int, int) {}
 void EGL_Context::drawCircle2D(unsigned int, int, int, int, int) {}
 void EGL_Context::fillTriangle2D(unsigned int, int, int, int, int, int, int) {}
-void EGL_Context::fillRect2D(unsigned int, int, int, int, int) {}
 void EGL_Context::fillCircle2D(unsigned int, int, int, int) {}
 void EGL_Context::texturizeTriangle2D(Image*, const math::float4&, int, int, int, int, int, int) {}
-void EGL_Context::texturizeRect2D(Image*, const math::float4&, int, int, int, int) {}
 void EGL_Context::texturizeCircle2D(Image*, const math::float4&, int, int, int) {}
+
+Shader* EGL_Context::plainShaderFor(unsigned int color) {
+  return (color >> 24) != 0xFF || m_renderState.alpha != 1.f ? getPlainAlphaShader() : getPlainShader();
+}
+
+void EGL_Context::drawLine2D(unsigned int color, int x0, int y0, int x1, int y1, int width) {
+  const float dx = float(x1) - float(x0), dy = float(y1) - float(y0);
+  if (dx == 0.f && dy == 0.f) return;
+  const float cx[2] = {0.f, dx}, cy[2] = {0.f, dy};
+  math::float3 positions[2];
+  if (!draw2d::mapCorners(m_renderState, float(this->width()), float(this->height()), float(x0), float(y0), cx, cy,
+                          2, positions, nullptr))
+    return;
+  const math::float4 c = draw2d::vertexColor(color);
+  const math::float4 colors[2] = {c, c};
+  // A line across the screen is thickened by the scale across it: a horizontal line
+  // by the vertical scale, a vertical one by the horizontal scale.
+  const float length = std::sqrt(dx * dx + dy * dy);
+  const float nx = dx / length, ny = dy / length;
+  int lineWidth = lang::Math::saturateToInt(float(width) * (m_renderState.scale.x * ny * ny +
+                                                            m_renderState.scale.y * nx * nx));
+  // GL draws no line narrower than one pixel, and refuses a width of 0 or below.
+  if (lineWidth < 1) lineWidth = 1;
+  m_batcher.render(EGL_RenderBatcher::LINE_BATCH, plainShaderFor(color), positions, nullptr, colors, nullptr,
+                   lineWidth);
+}
+
+void EGL_Context::fillRect2D(unsigned int color, int x, int y, int width, int height) {
+  math::float3 positions[4];
+  if (!draw2d::mapRect(m_renderState, float(this->width()), float(this->height()), float(x), float(y), float(width),
+                       float(height), positions))
+    return;
+  const math::float4 c = draw2d::vertexColor(color);
+  const math::float4 colors[4] = {c, c, c, c};
+  m_batcher.render(EGL_RenderBatcher::FILL_BATCH, plainShaderFor(color), positions, nullptr, colors, nullptr, 1);
+}
+
+void EGL_Context::texturizeRect2D(Image* image, const math::float4& transform, int x, int y, int width,
+                                  int height) {
+  // A rectangle of no area, or a texture repeated every 0 pixels, covers nothing.
+  if (!image || width == 0 || height == 0) return;
+  Texture* texture = image->getTexture();
+  Shader* shader = image->getShader();
+  if (!texture || !shader) return;
+  const float tileWidth = float(image->width()) * transform.x;
+  const float tileHeight = float(image->height()) * transform.y;
+  if (!(tileWidth != 0.f) || !(tileHeight != 0.f)) return;
+
+  math::float3 positions[4];
+  math::float2 pixels[4];
+  if (!draw2d::mapRect(m_renderState, float(this->width()), float(this->height()), float(x), float(y), float(width),
+                       float(height), positions, pixels))
+    return;
+  const float tw = float(texture->width()), th = float(texture->height());
+  math::float2 texcoords[4];
+  for (int i = 0; i < 4; ++i)
+    texcoords[i] = math::float2((pixels[i].x + transform.z) * tw / tileWidth, (pixels[i].y + transform.w) * th / tileHeight);
+  m_batcher.render(EGL_RenderBatcher::IMAGE_BATCH, shader, positions, texcoords, nullptr, image, 1);
+}
 
 RenderState2D& EGL_Context::getRenderState2D() { return m_renderState; }
 
@@ -329,12 +492,15 @@ void EGL_Context::setPerspectiveProjection(float fov, float front, float back, f
   setProjection(projection);
 }
 
+// Every 2D batch sets both to identity again; only a real change costs a new product.
 void EGL_Context::setWorldMatrix(const math::float4x4& world) {
+  if (std::memcmp(&m_worldMatrix, &world, sizeof(world)) == 0) return;
   m_worldMatrix = world;
   m_worldViewDirty = true;
 }
 
 void EGL_Context::setViewMatrix(const math::float4x4& view) {
+  if (std::memcmp(&m_viewMatrix, &view, sizeof(view)) == 0) return;
   m_viewMatrix = view;
   m_worldViewDirty = true;
 }
@@ -350,11 +516,15 @@ void EGL_Context::applyModelViewMatrix(const math::float4& scaleBias) {
     m_worldViewMatrix = m_viewMatrix * m_worldMatrix;
     m_worldViewDirty = false;
   }
-  const float s = scaleBias.x;
-  const math::float4x4 scaleAndBias(s, 0.f, 0.f, scaleBias.y, 0.f, s, 0.f, scaleBias.z, 0.f, 0.f, s, scaleBias.w,
-                                    0.f, 0.f, 0.f, 1.f);
   EGL_State& state = EGL_State::sm_current;
   state.setMatrixMode(GL_MODELVIEW);
+  const float s = scaleBias.x;
+  if (s == 1.f && scaleBias.y == 0.f && scaleBias.z == 0.f && scaleBias.w == 0.f) {
+    state.loadMatrix(m_worldViewMatrix);
+    return;
+  }
+  const math::float4x4 scaleAndBias(s, 0.f, 0.f, scaleBias.y, 0.f, s, 0.f, scaleBias.z, 0.f, 0.f, s, scaleBias.w,
+                                    0.f, 0.f, 0.f, 1.f);
   state.loadMatrix(m_worldViewMatrix * scaleAndBias);
 }
 
@@ -382,7 +552,12 @@ void EGL_Context::clear(unsigned int color, bool colorBuffer, bool depthBuffer, 
     mask |= GL_DEPTH_BUFFER_BIT;
   }
   if (stencilBuffer) mask |= GL_STENCIL_BUFFER_BIT;
-  if (mask) gl.glClear(mask);
+  // The scissor box is the clip rectangle of the last 2D batch, not of the clear; the
+  // next batch sets its own again.
+  if (mask) {
+    state.disable(GL_SCISSOR_TEST);
+    gl.glClear(mask);
+  }
   if (depthBuffer) state.setDepthMask(false);
 }
 
