@@ -28,11 +28,6 @@ zutest::ImageFile quarters() {
 
 class SpritePixelsTest : public grtest::ContextTest {
  protected:
-  void SetUp() override {
-    grtest::ContextTest::SetUp();
-    GTEST_SKIP() << "images from files are not drawn by the OpenGL ES context yet (gr::EGL_Image with the "
-                    "2D batcher comes with the image loaders); enable once createImage loads PNG files";
-  }
   TempFolder dir;
 };
 
