@@ -16,6 +16,8 @@
 
 #include <png.h>
 
+#include "BenchScreen.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,23 +32,7 @@
 
 namespace {
 
-void noPresent() {}
-
-struct Screen {
-  std::unique_ptr<platform::Display> display;
-  lang::Ptr<gr::EGL_Context> context;
-
-  Screen() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    display = platform::createDisplay(platform::DisplayConfig{320, 480, 16, false}, "headless");
-    context = static_cast<gr::EGL_Context*>(
-        gr::EGL_createContext(320, 480, gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT, &noPresent));
-  }
-  ~Screen() {
-    context = nullptr;
-    display.reset();
-  }
-};
+using benchscreen::Screen;
 
 // A 256x256 sprite sheet with alpha, as the game's sheets are.
 lang::Ptr<gr::Image> sheet(gr::EGL_Context& c, std::uint32_t tint) {
@@ -83,7 +69,7 @@ void drawSprites(gr::EGL_Context& c, const std::vector<gr::Image*>& images, cons
 void GL_APIENTRY skipDraw(GLenum, GLint, GLsizei) {}
 
 void spritesBatcher(benchmark::State& state, int sheets, bool noDraw = false) {
-  Screen screen;
+  Screen screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
   gr::EGL_Context& c = *screen.context;
   std::vector<lang::Ptr<gr::Image>> owned;
   std::vector<gr::Image*> images;
@@ -119,7 +105,7 @@ void spritesBatcher(benchmark::State& state, int sheets, bool noDraw = false) {
 
 // Whole frames: clear, the sprites, present, and wait until the picture is finished.
 void spritesFrame(benchmark::State& state, int sheets) {
-  Screen screen;
+  Screen screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
   gr::EGL_Context& c = *screen.context;
   std::vector<lang::Ptr<gr::Image>> owned;
   std::vector<gr::Image*> images;
@@ -179,7 +165,7 @@ void BM_LoadPng1024Texture(benchmark::State& state) {
   }
   close(fd);
 
-  Screen screen;
+  Screen screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
   gr::EGL_Context& c = *screen.context;
   for (auto _ : state) {
     lang::Ptr<gr::Texture> texture(c.createTexture(lang::String(path)));

@@ -11,6 +11,8 @@
 #include <platform/display.h>
 #include <platform/gl.h>
 
+#include "BenchScreen.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -19,28 +21,11 @@
 
 namespace {
 
+using benchscreen::Screen;
+
 const char* const TEMPLATES[] = {"unlit-plain", "unlit-tex", "unlit-tex-alpha", "diff-plain",
                                  "diff-tex", "diff-tex-alpha", "sprite", "sprite-alpha",
                                  "sprite-straightalpha", "sprite-plain", "sprite-alphaplain", "lines-debug"};
-
-void noPresent() {}
-
-// One display and context per benchmark run.
-struct Screen {
-  std::unique_ptr<platform::Display> display;
-  lang::Ptr<gr::EGL_Context> context;
-
-  Screen() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    display = platform::createDisplay(platform::DisplayConfig{320, 480, 16, false}, "headless");
-    context = static_cast<gr::EGL_Context*>(
-        gr::EGL_createContext(320, 480, gr::Context::ORIENTATION_PORTRAIT, &noPresent));
-  }
-  ~Screen() {
-    context = nullptr;
-    display.reset();
-  }
-};
 
 lang::Ptr<gr::Texture> smallTexture(gr::EGL_Context& c) {
   lang::Ptr<gr::Texture> t(c.createTexture(4, 4, 0, gr::SurfaceFormat::SURFACE_A8B8G8R8, nullptr, 0));
@@ -59,7 +44,7 @@ void cycle(gr::Shader* s) {
 
 // begin, pass 0 and end of one template again and again: what the cache leaves of it.
 void BM_ShaderCycleWarm(benchmark::State& state) {
-  Screen screen;
+  Screen screen(gr::Context::ORIENTATION_PORTRAIT);
   gr::EGL_Context& c = *screen.context;
   lang::Ptr<gr::Texture> base(smallTexture(c)), mask(smallTexture(c));
   lang::Ptr<gr::Shader> s(c.createShader(TEMPLATES[state.range(0)], 0));
@@ -80,7 +65,7 @@ BENCHMARK(BM_ShaderCycleWarm)->DenseRange(0, 11);
 // Two templates in turn, as a frame switching between sprites and fills does: each
 // begin has to change what the other set.
 void BM_ShaderCycleAlternating(benchmark::State& state) {
-  Screen screen;
+  Screen screen(gr::Context::ORIENTATION_PORTRAIT);
   gr::EGL_Context& c = *screen.context;
   lang::Ptr<gr::Texture> base(smallTexture(c));
   lang::Ptr<gr::Shader> sprite(c.createShader("sprite-alpha", 0));
@@ -107,7 +92,7 @@ BENCHMARK(BM_ShaderCycleAlternating);
 void BM_Draw10kTriangles(benchmark::State& state) {
   const bool bufferObjects = state.range(0) != 0;
   const bool untilFinished = state.range(1) != 0;
-  Screen screen;
+  Screen screen(gr::Context::ORIENTATION_PORTRAIT);
   gr::EGL_Context& c = *screen.context;
   const int triangles = 10000;
   gr::VertexFormat f;
