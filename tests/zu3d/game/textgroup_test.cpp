@@ -201,6 +201,11 @@ TEST_F(TextGroupTest, RepeatedIdentifierKeepsItsLastTextAndTheFirstListingOfACod
   TextGroup* en = set->loadTextGroup("en");
   EXPECT_EQ(get(en, "a"), "3");
   EXPECT_EQ(get(en, "b"), "2");
+
+  // "ALL" reads the code once per listing; what it returns is the group it keeps.
+  TextGroup* all = set->loadTextGroup("ALL");
+  EXPECT_EQ(all, set->getTextGroup("en"));
+  EXPECT_EQ(get(all, "a"), "3");
 }
 
 TEST_F(TextGroupTest, AFailedLoadChangesNothing) {

@@ -58,7 +58,9 @@ TextGroup* TextGroupSet::loadTextGroup(const lang::String& code) {
     lang::Array<lang::Ptr<TextGroup> > groups;
     for (int i = 0; i < m_localeCodes.size(); ++i) groups.add(readGroup(indexOf(m_localeCodes[i])));
     for (int i = 0; i < m_localeCodes.size(); ++i) m_groups[m_localeCodes[i]] = groups[i];
-    return groups.size() > 0 ? groups[0].ptr() : nullptr;
+    // A code listed twice keeps the group of its last listing, and the one read for
+    // its first listing goes with the local array: hand out the group that is kept.
+    return groups.size() > 0 ? m_groups.get(m_localeCodes[0]).ptr() : nullptr;
   }
   const int index = indexOf(code);
   if (index < 0)
