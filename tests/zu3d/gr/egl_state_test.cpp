@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +139,24 @@ TEST_F(EGLStateTest, InvertedBoxesAreClampedBeforeTheyAreCompared) {
   EXPECT_EQ(rec.callsTo(GLEntry::glScissor)[0].toString(), "glScissor(10, 10, 20, 0)");
   EXPECT_EQ(s.viewport(), gr::Rect(10, 10, 10, 30));
   EXPECT_EQ(platform::gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// GL refuses a line width that is not above 0 and keeps the one it had; so must the
+// cache, or it would hold a width GL never took.
+TEST_F(EGLStateTest, LineWidthsGLRefusesLeaveTheCacheAsGLIs) {
+  EGL_State& s = state();
+  s.setLineWidth(2.f);
+  for (float refused : {0.f, -1.f, std::nanf("")}) {
+    SCOPED_TRACE(refused);
+    GLRecorder rec;
+    s.setLineWidth(refused);
+    EXPECT_EQ(platform::gl.glGetError(), GLenum(GL_NO_ERROR));
+    GLfloat width = 0.f;
+    platform::gl.glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 2.f);
+    s.setLineWidth(2.f);
+    EXPECT_EQ(rec.count(GLEntry::glLineWidth), 0u) << "the cache still holds GL's width";
+  }
 }
 
 // The cache starts from the GL context's own values, so no cached "disabled" or

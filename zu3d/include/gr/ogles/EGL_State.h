@@ -66,6 +66,7 @@ class EGL_State {
   void setDepthFunc(GLenum func);
   void setDepthMask(bool enabled);
   void setFrontFace(GLenum mode);
+  /// A width GL refuses (not above 0) changes nothing, in GL or in the cache.
   void setLineWidth(float width);
   void setClearColor(float red, float green, float blue, float alpha);
 

@@ -214,7 +214,8 @@ void EGL_State::setFrontFace(GLenum mode) {
 }
 
 void EGL_State::setLineWidth(float width) {
-  if (m_lineWidth == width) return;
+  // GL refuses a width that is not above 0 (NaN included) and keeps its own.
+  if (!(width > 0.f) || m_lineWidth == width) return;
   m_lineWidth = width;
   gl.glLineWidth(width);
 }
