@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,18 @@ TEST(SurfaceFormat, MissingPalettesThrowBeforeWriting) {
   // Equal types need no palette: the indices are copied.
   SF(SF::SURFACE_P8).copyPixels(out.data(), SF(), nullptr, SF::SURFACE_P8, argb.data(), SF(), nullptr, 4);
   EXPECT_EQ(argb, out);
+}
+
+TEST(SurfaceFormat, SourcesWithoutPixelBytesReadNothing) {
+  // UNKNOWN, and a type beyond the table, have 0 bits per pixel: a run of them holds no
+  // bytes, so nothing may be read from the source (the sanitizer checks the empty block).
+  // Every channel is missing and comes out full.
+  for (const SF src : {SF(), SF(SF::SurfaceFormatType(1000))}) {
+    std::unique_ptr<uint8_t[]> none(new uint8_t[0]);
+    Bytes out(8 * 4, 0xCC);
+    SF(SF::SURFACE_A8R8G8B8).copyPixels(out.data(), SF(), nullptr, src, none.get(), SF(), nullptr, 8);
+    EXPECT_EQ(Bytes(8 * 4, 0xFF), out) << src.type();
+  }
 }
 
 TEST(SurfaceFormat, RectanglesFollowThePitches) {

@@ -228,7 +228,9 @@ struct Source {
   }
 
   void readBytes(uint8_t (*out)[4], int n) {
-    if (!layout.isFloat && indexBits != 4) {
+    // Case 0 is the 8-bit index lookup; a direct format of 0 bytes per pixel (UNKNOWN)
+    // must not reach it, or it would read its indices from a run that holds no bytes.
+    if (!layout.isFloat && indexBits != 4 && (indexBits == 8 || layout.pixelBytes > 0)) {
       switch (indexBits ? 0 : layout.pixelBytes) {
         case 0: readIntegers<0>(out, n); return;
         case 1: readIntegers<1>(out, n); return;
