@@ -32,8 +32,9 @@ class HashtableIterator;
 /// Chained hash map with a default value.
 ///
 /// The bucket array holds the first pair of every chain; further pairs are allocated
-/// one at a time and linked behind it. Removing an entry leaves its pair in place,
-/// vacant, for a later insertion; only growth and destruction free pairs.
+/// one at a time and linked behind it. Removing an entry frees a linked pair, or
+/// leaves a bucket's own pair vacant for a later insertion; clear() keeps every pair,
+/// vacant. Growth and destruction free the rest.
 ///
 /// Iteration order is part of the contract (callers pick "the first" entry by it):
 /// buckets in ascending index, each chain from the bucket's own pair. A key's bucket is

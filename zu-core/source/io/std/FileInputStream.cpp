@@ -51,10 +51,12 @@ int FileInputStream::read(void* data, int size) {
   if (m_remaining >= 0 && m_remaining < ask) ask = m_remaining;
   if (ask <= 0) return 0;
   const size_t got = std::fread(data, 1, size_t(ask), m_fp);
+  // Count what was read before reporting a failure: a caller that goes on reading a
+  // bundle member after the error must still stop at the member's end.
+  if (m_remaining > 0) m_remaining -= int(got);
   if (got < size_t(ask) && std::ferror(m_fp))
     lang::throwError<IOException>(
         IOException(lang::Format("Failed to read {1} bytes from {0}", toString(), ask)));
-  if (m_remaining > 0) m_remaining -= int(got);
   return int(got);
 }
 
