@@ -99,6 +99,15 @@ TEST(FileInputStream, ReadErrorsNameTheFile) {
   EXPECT_EQ(zutest::thrown<io::IOException>([&] { appData.read(buf, 16); }), "Failed to read 16 bytes from /proc/self/mem");
 }
 
+TEST(FileInputStream, QuietFailuresAreReportedWithoutAnException) {
+  io::FileInputStream in("/proc/self/mem");
+  in.setQuietFailures(true);
+  EXPECT_FALSE(in.failed());
+  char buf[16];
+  EXPECT_EQ(0, in.read(buf, 16));
+  EXPECT_TRUE(in.failed());
+}
+
 TEST(FileOutputStream, WritesCreateOrEmptyTheFile) {
   TempFolder dir;
   const std::string path = dir / "out.bin";

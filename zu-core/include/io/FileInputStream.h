@@ -40,6 +40,14 @@ class FileInputStream : public InputStream {
   /// The name given to the constructor.
   lang::String toString() const override;
 
+  /// With quiet failures, read, skip and available report a failure of the file
+  /// through failed() and a result of 0 instead of throwing. For streams read on a
+  /// thread that must not touch the string pool (an exception message is a
+  /// lang::String): the audio refill thread. Set it before handing the stream over.
+  void setQuietFailures(bool quiet) { m_quiet = quiet; }
+  /// True once a read, skip or position query of the file has failed.
+  bool failed() const { return m_failed; }
+
   /// The file bundle that new streams consult, or null. Borrowed: the bundle stays
   /// alive while it is installed. Set on the main thread before streams use it; an
   /// open stream keeps the member it found.
@@ -51,6 +59,8 @@ class FileInputStream : public InputStream {
   int m_start;         // the member's offset in its bundle file; 0 for a plain file
   int m_size;          // the member's size; 0 for a plain file
   int m_remaining;     // bytes of the member not yet read; -1 for a plain file
+  bool m_quiet;        // failures set m_failed instead of throwing
+  mutable bool m_failed;
 
   FileInputStream(const FileInputStream&) = delete;
   FileInputStream& operator=(const FileInputStream&) = delete;

@@ -12,6 +12,10 @@ namespace audio {
 AudioClip::AudioClip(AudioOutput*, const lang::String& name) {
   m_in = new io::FileInputStream(name);
   m_reader = new AudioReader(m_in, io::guessFileFormat(name));
+  // From here on the clip is read by the mixes, which run on the refill thread: a
+  // file failure there must not build an exception message in the string pool, so it
+  // reads as the end of the data and ends the playing instance.
+  m_in->setQuietFailures(true);
 }
 
 AudioClip::~AudioClip() {

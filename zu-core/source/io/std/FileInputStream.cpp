@@ -13,7 +13,7 @@ namespace io {
 FileBundle* FileInputStream::sm_fileBundle = nullptr;
 
 FileInputStream::FileInputStream(const lang::String& name)
-    : m_fp(nullptr), m_name(name), m_start(0), m_size(0), m_remaining(-1) {
+    : m_fp(nullptr), m_name(name), m_start(0), m_size(0), m_remaining(-1), m_quiet(false), m_failed(false) {
   lang::String path = name;
   FileBundle* bundle = sm_fileBundle;
   if (bundle && bundle->containsFile(name)) {
@@ -54,9 +54,12 @@ int FileInputStream::read(void* data, int size) {
   // Count what was read before reporting a failure: a caller that goes on reading a
   // bundle member after the error must still stop at the member's end.
   if (m_remaining > 0) m_remaining -= int(got);
-  if (got < size_t(ask) && std::ferror(m_fp))
+  if (got < size_t(ask) && std::ferror(m_fp)) {
+    m_failed = true;
+    if (m_quiet) return 0;
     lang::throwError<IOException>(
         IOException(lang::Format("Failed to read {1} bytes from {0}", toString(), ask)));
+  }
   return int(got);
 }
 
@@ -64,8 +67,11 @@ int FileInputStream::skip(int n) {
   const int left = available();
   if (left < n) n = left;
   if (n <= 0) return 0;
-  if (std::fseek(m_fp, n, SEEK_CUR) != 0)
+  if (std::fseek(m_fp, n, SEEK_CUR) != 0) {
+    m_failed = true;
+    if (m_quiet) return 0;
     lang::throwError<IOException>(IOException(lang::Format("Failed to skip {1} bytes from {0}", m_name, n)));
+  }
   if (m_remaining > 0) m_remaining -= n;
   return n;
 }
@@ -93,7 +99,11 @@ bool FileInputStream::seek(int offset, SeekMode mode) {
 int FileInputStream::available() const {
   if (m_remaining >= 0) return m_remaining;
   const int n = stdfile::bytesToEnd(m_fp);
-  if (n < 0) lang::throwError<IOException>(IOException(lang::Format("Failed to seek {0}", m_name)));
+  if (n < 0) {
+    m_failed = true;
+    if (m_quiet) return 0;
+    lang::throwError<IOException>(IOException(lang::Format("Failed to seek {0}", m_name)));
+  }
   return n;
 }
 
