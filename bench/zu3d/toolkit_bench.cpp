@@ -4,6 +4,7 @@
 // only counts), so the figures are the toolkit's own cost: lookups, anchoring, UTF-16
 // conversion, not the GL batcher's.
 #include "support/ToolkitWriters.h"
+#include "support/TempFolder.h"
 #include "zu3d/game/RecordingContext.h"
 
 #include <game/BitmapFont.h>
@@ -19,35 +20,14 @@
 #include <string>
 #include <vector>
 
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const int CALLS_PER_LOOP = 1000;
 
-// A folder for the benchmark files, made on first use and removed with them at exit.
-class BenchFolder {
- public:
-  BenchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    m_path = std::string(base && *base ? base : "/tmp") + "/zu-toolkit-bench-XXXXXX";
-    if (!mkdtemp(&m_path[0])) std::abort();
-  }
-  ~BenchFolder() {
-    nftw(
-        m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
-
+// The folder for the benchmark files, made on first use and removed with them at exit.
 const std::string& folder() {
-  static const BenchFolder folder;
+  static const zutest::TempFolder folder;
   return folder.path();
 }
 

@@ -5,7 +5,7 @@
 #include <io/IOException.h>
 #include <io/PathName.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,9 @@ namespace {
 using S = io::InputStream;
 
 using zutest::text;
+using zutest::TempFolder;
+using zutest::pattern;
+using zutest::writeFile;
 lang::String str(const std::string& s) { return lang::String(s.c_str()); }
 
 std::string readSome(io::InputStream& in, int n) {

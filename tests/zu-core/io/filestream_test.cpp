@@ -6,7 +6,7 @@
 #include <io/FileOutputStream.h>
 #include <io/IOException.h>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,10 @@ namespace {
 using S = io::InputStream;
 
 using zutest::text;
+using zutest::TempFolder;
+using zutest::pattern;
+using zutest::readFile;
+using zutest::writeFile;
 lang::String str(const std::string& s) { return lang::String(s.c_str()); }
 
 std::string readSome(io::InputStream& in, int n) {

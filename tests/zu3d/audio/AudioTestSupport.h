@@ -10,24 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace audiotest {
 
+/// A fresh folder for a test's files, removed with them.
+using TempDir = zutest::TempFolder;
+
 using Bytes = std::vector<unsigned char>;
-
-/// A fresh folder under the system's temporary folder, removed with its contents.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return m_path; }
-  /// The path of a file in the folder.
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
 
 void writeFile(const std::string& path, const Bytes& bytes);
 Bytes readFile(const std::string& path);

@@ -28,7 +28,7 @@ class MixerTest : public testing::Test {
   lang::Ptr<AudioMixer> m_mixer = new AudioMixer();
 
   std::string newFile(const Bytes& bytes) {
-    const std::string path = m_dir.file("clip" + std::to_string(m_files++) + ".wav");
+    const std::string path = m_dir / ("clip" + std::to_string(m_files++) + ".wav");
     writeFile(path, bytes);
     return path;
   }

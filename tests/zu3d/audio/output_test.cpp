@@ -128,10 +128,10 @@ TEST(AudioOutputTest, MasterVolumeIsStoredClampedAndAppliedAtStart) {
 
 TEST(AudioOutputTest, StartStopAndRestartKeepThePlayingInstances) {
   TempDir dir;
-  writeFile(dir.file("loop.wav"), wavFile(2, 44100, 16, tone(2, 44100, .2, 440, 8000)));
-  writeFile(dir.file("short.wav"), wavFile(2, 44100, 16, tone(2, 44100, .05, 440, 8000)));
-  lang::Ptr<AudioClip> loop = new AudioClip(nullptr, dir.file("loop.wav").c_str());
-  lang::Ptr<AudioClip> shortClip = new AudioClip(nullptr, dir.file("short.wav").c_str());
+  writeFile(dir / "loop.wav", wavFile(2, 44100, 16, tone(2, 44100, .2, 440, 8000)));
+  writeFile(dir / "short.wav", wavFile(2, 44100, 16, tone(2, 44100, .05, 440, 8000)));
+  lang::Ptr<AudioClip> loop = new AudioClip(nullptr, (dir / "loop.wav").c_str());
+  lang::Ptr<AudioClip> shortClip = new AudioClip(nullptr, (dir / "short.wav").c_str());
 
   AudioOutput out({2, 16, 44100});
   EXPECT_FALSE(out.isStarted());
@@ -166,8 +166,8 @@ TEST(AudioOutputTest, EightBitAndMonoOutputsRun) {
   TempDir dir;
   Bytes data;
   for (int i = 0; i < 4000; ++i) data.push_back((i * 5) & 0xff);
-  writeFile(dir.file("eight.wav"), wavFile(1, 8000, 8, data));
-  lang::Ptr<AudioClip> clip = new AudioClip(nullptr, dir.file("eight.wav").c_str());
+  writeFile(dir / "eight.wav", wavFile(1, 8000, 8, data));
+  lang::Ptr<AudioClip> clip = new AudioClip(nullptr, (dir / "eight.wav").c_str());
   for (const AudioConfiguration& config :
        {AudioConfiguration(1, 8, 8000), AudioConfiguration(2, 8, 22050),
         AudioConfiguration(1, 16, 11025)}) {
@@ -188,8 +188,8 @@ TEST(AudioOutputTest, WithoutADeviceTheOutputIsSilent) {
         setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
         const bool silent = [] {
           TempDir dir;
-          writeFile(dir.file("a.wav"), wavFile(1, 8000, 16, pcm16({1, 2, 3})));
-          lang::Ptr<AudioClip> clip = new AudioClip(nullptr, dir.file("a.wav").c_str());
+          writeFile(dir / "a.wav", wavFile(1, 8000, 16, pcm16({1, 2, 3})));
+          lang::Ptr<AudioClip> clip = new AudioClip(nullptr, (dir / "a.wav").c_str());
           AudioOutput out({2, 16, 44100});
           out.setMasterVolume(.5f);
           const bool ok = !out.startOutput() && !out.isStarted() &&
@@ -241,9 +241,9 @@ int peak(const std::vector<int>& s, size_t from, size_t to) {
 // output falls silent once stopClips has taken effect.
 TEST(AudioOutputTest, PlaysThroughTheDeviceAndFallsSilentAfterStopClips) {
   TempDir dir;
-  writeFile(dir.file("tone.wav"), wavFile(2, 44100, 16, tone(2, 44100, .25, 440, 12000)));
+  writeFile(dir / "tone.wav", wavFile(2, 44100, 16, tone(2, 44100, .25, 440, 12000)));
   {
-    lang::Ptr<AudioClip> clip = new AudioClip(nullptr, dir.file("tone.wav").c_str());
+    lang::Ptr<AudioClip> clip = new AudioClip(nullptr, (dir / "tone.wav").c_str());
     AudioOutput out({2, 16, 44100});
     ASSERT_TRUE(out.startOutput());
     ASSERT_EQ(out.playClip(clip, 1.f, true, 0), 0);

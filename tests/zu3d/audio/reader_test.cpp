@@ -448,37 +448,37 @@ TEST(Mp3ReaderTest, TheLastReaderShutsTheLibraryDownAndTheNextStartsItAgain) {
 TEST(AudioClipTest, ChoosesTheReaderByTheSuffixInAnyCase) {
   TempDir dir;
   const Bytes wav = wavFile(1, 22050, 16, pcm16({1, -2, 3, -4}));
-  writeFile(dir.file("a.WaV"), wav);
-  writeFile(dir.file("b.raw"), wav);
-  writeFile(dir.file("c.png"), wav);
-  writeFile(dir.file("d.Mp3"), readFile(dataDir() + "/tone-stereo-22k.mp3"));
+  writeFile(dir / "a.WaV", wav);
+  writeFile(dir / "b.raw", wav);
+  writeFile(dir / "c.png", wav);
+  writeFile(dir / "d.Mp3", readFile(dataDir() + "/tone-stereo-22k.mp3"));
 
-  lang::Ptr<audio::AudioClip> a = new audio::AudioClip(nullptr, dir.file("a.WaV").c_str());
+  lang::Ptr<audio::AudioClip> a = new audio::AudioClip(nullptr, (dir / "a.WaV").c_str());
   EXPECT_EQ(a->dataSize(), 8);
   EXPECT_EQ(a->sampleRate(), 22050);
 
-  lang::Ptr<audio::AudioClip> raw = new audio::AudioClip(nullptr, dir.file("b.raw").c_str());
+  lang::Ptr<audio::AudioClip> raw = new audio::AudioClip(nullptr, (dir / "b.raw").c_str());
   EXPECT_EQ(raw->audioFormat(), 1);
   EXPECT_EQ(raw->channels(), 0);
   EXPECT_EQ(raw->sampleRate(), 0);
   EXPECT_EQ(raw->dataSize(), int(wav.size()));
 
-  lang::Ptr<audio::AudioClip> mp3 = new audio::AudioClip(nullptr, dir.file("d.Mp3").c_str());
+  lang::Ptr<audio::AudioClip> mp3 = new audio::AudioClip(nullptr, (dir / "d.Mp3").c_str());
   EXPECT_EQ(mp3->channels(), 2);
   EXPECT_EQ(mp3->dataSize(), -1);
 
-  const std::string png = dir.file("c.png");
+  const std::string png = (dir / "c.png");
   EXPECT_EQ(failureOf([&] { audio::AudioClip clip(nullptr, png.c_str()); }),
             "io: Unsupported audio file format while reading " + png);
   EXPECT_NE(failureOf(
-                [&] { audio::AudioClip clip(nullptr, dir.file("missing.wav").c_str()); }),
+                [&] { audio::AudioClip clip(nullptr, (dir / "missing.wav").c_str()); }),
             "");
 }
 
 TEST(AudioClipTest, EachCursorReadsItsOwnPlaceOfOneFile) {
   TempDir dir;
-  writeFile(dir.file("ramp.wav"), wavFile(1, 8000, 8, rampData(300)));
-  lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(nullptr, dir.file("ramp.wav").c_str());
+  writeFile(dir / "ramp.wav", wavFile(1, 8000, 8, rampData(300)));
+  lang::Ptr<audio::AudioClip> clip = new audio::AudioClip(nullptr, (dir / "ramp.wav").c_str());
   lang::Ptr<audio::AudioClipCursor> first = new audio::AudioClipCursor();
   lang::Ptr<audio::AudioClipCursor> second = new audio::AudioClipCursor();
   second->setPosition(150);

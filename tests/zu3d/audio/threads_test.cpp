@@ -34,16 +34,16 @@ struct ClipFiles {
   ClipFiles() {
     std::vector<int> s;
     for (int i = 0; i < 3000; ++i) s.push_back((i * 37) % 2000 - 1000);
-    writeFile(dir.file("long.wav"), wavFile(2, 44100, 16, pcm16(s)));
-    writeFile(dir.file("short.wav"), wavFile(1, 44100, 16, pcm16({1, 2, 3, 4, 5})));
+    writeFile(dir / "long.wav", wavFile(2, 44100, 16, pcm16(s)));
+    writeFile(dir / "short.wav", wavFile(1, 44100, 16, pcm16({1, 2, 3, 4, 5})));
     Bytes empty = riffHeader();
     putChunk(empty, "fmt ", 16, fmtBody(1, 1, 44100, 16));
     putChunk(empty, "data", 0, {});
-    writeFile(dir.file("empty.wav"), empty);
-    writeFile(dir.file("mono.mp3"), readFile(dataDir() + "/tone-mono-44k.mp3"));
-    writeFile(dir.file("stereo.mp3"), readFile(dataDir() + "/tone-stereo-22k.mp3"));
+    writeFile(dir / "empty.wav", empty);
+    writeFile(dir / "mono.mp3", readFile(dataDir() + "/tone-mono-44k.mp3"));
+    writeFile(dir / "stereo.mp3", readFile(dataDir() + "/tone-stereo-22k.mp3"));
     for (const char* name : {"long.wav", "short.wav", "empty.wav", "mono.mp3", "stereo.mp3"})
-      paths.push_back(dir.file(name));
+      paths.push_back(dir / name);
   }
 };
 

@@ -7,7 +7,7 @@
 
 #include "support/Messages.h"
 #include "support/ToolkitWriters.h"
-#include "zu-core/io/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <io/DataCorruptedException.h>
 #include <io/IOException.h>
@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <string>
+
+using zutest::TempFolder;
 
 namespace gametest {
 

@@ -6,7 +6,7 @@
 
 #include <support/ImageWriters.h>
 #include <support/Messages.h>
-#include <zu-core/io/TempFolder.h>
+#include <support/TempFolder.h>
 
 #include <gr/GraphicsException.h>
 #include <gr/Image.h>
@@ -36,6 +36,9 @@ using zutest::Bytes;
 using SF = gr::SurfaceFormat;
 
 namespace {
+
+using zutest::TempFolder;
+using zutest::writeFile;
 
 const std::uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, WHITE = 0xFFFFFFFF;
 

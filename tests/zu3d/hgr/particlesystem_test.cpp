@@ -5,7 +5,7 @@
 #include "HgrTestUtil.h"
 
 #include <support/Messages.h>
-#include <zu-core/io/TempFolder.h>
+#include <support/TempFolder.h>
 
 #include <gr/GraphicsException.h>
 #include <hgr/Camera.h>
@@ -29,6 +29,8 @@ using hgr::ParticleSystem;
 using lang::Ptr;
 using math::Domain;
 using zutest::text;
+using zutest::TempFolder;
+using zutest::writeFile;
 using zutest::thrown;
 typedef ParticleSystem::Description Description;
 

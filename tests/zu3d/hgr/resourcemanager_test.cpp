@@ -4,7 +4,7 @@
 #include "HgrTestUtil.h"
 
 #include <support/Messages.h>
-#include <zu-core/io/TempFolder.h>
+#include <support/TempFolder.h>
 
 #include <gr/GraphicsException.h>
 #include <hgr/DefaultResourceManager.h>
@@ -21,6 +21,8 @@
 using hgr::DefaultResourceManager;
 using lang::Ptr;
 using zutest::text;
+using zutest::TempFolder;
+using zutest::writeFile;
 using zutest::thrown;
 
 namespace {

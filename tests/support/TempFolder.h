@@ -1,7 +1,7 @@
 // A fresh folder under the system's temporary directory, removed with everything in it
 // when the object goes, and small helpers for writing and reading files there.
-#ifndef TESTS_IO_TEMPFOLDER_H
-#define TESTS_IO_TEMPFOLDER_H
+#ifndef TESTS_SUPPORT_TEMPFOLDER_H
+#define TESTS_SUPPORT_TEMPFOLDER_H
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace zutest {
 
 class TempFolder {
  public:
@@ -63,5 +65,7 @@ inline std::string pattern(size_t n, int seed = 0) {
   for (size_t i = 0; i < n; ++i) s[i] = char((i + size_t(seed)) % 251);
   return s;
 }
+
+}  // namespace zutest
 
 #endif
