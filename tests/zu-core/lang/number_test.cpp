@@ -2,6 +2,8 @@
 #include <lang/Math.h>
 #include <lang/String.h>
 
+#include "support/Messages.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -87,7 +89,7 @@ TEST(FloatParse, ThrowsOnlyWhenNoErrorCodeIsAsked) {
       lang::Float::parse(c.s, nullptr, nullptr);
       ADD_FAILURE() << "no exception for \"" << c.s << '"';
     } catch (const lang::FormatException& e) {
-      EXPECT_EQ(std::string(e.getMessage().format().data()), "Double::parse(" + std::string(c.s) + ") failed");
+      EXPECT_EQ(zutest::message(e), "Double::parse(" + std::string(c.s) + ") failed");
     }
     int error = 0;
     EXPECT_EQ(lang::Float::parse(c.s, nullptr, &error), 0.0f);

@@ -1,7 +1,7 @@
 #include <math/Domain.h>
 #include <math/RandomUtil.h>
 
-#include "MathTestUtil.h"
+#include "MathTestSupport.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include <math/RandomUtil.h>
 #include <math/float.h>
 
-#include "MathTestUtil.h"
+#include "MathTestSupport.h"
 
 #include <algorithm>
 #include <cmath>

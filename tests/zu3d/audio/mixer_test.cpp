@@ -218,14 +218,7 @@ TEST_F(MixerTest, TracksOutOfRangeThrowAndChangeNothing) {
         [&] { m_mixer->setClipCountLimit(track, 3); },
         [&] { m_mixer->playClip(clip, 1.f, false, track); },
     };
-    for (const auto& op : ops) {
-      try {
-        op();
-        ADD_FAILURE() << "no exception";
-      } catch (const lang::Exception& e) {
-        EXPECT_EQ(messageOf(e), message);
-      }
-    }
+    for (const auto& op : ops) EXPECT_EQ(thrown<lang::Exception>(op), message);
   }
   EXPECT_EQ(m_mixer->playClip(clip, 1.f, false, 7), 0);
 }

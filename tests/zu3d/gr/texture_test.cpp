@@ -2,7 +2,7 @@
 // and drawing them on the screen, uploads in other formats, render targets GL cannot
 // render into, and palette entries.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <support/ImageWriters.h>
 #include <support/Messages.h>
