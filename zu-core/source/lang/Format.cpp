@@ -1,10 +1,10 @@
 #include <lang/Format.h>
 
 #include <lang/FormatException.h>
-#include <lang/OutOfMemoryException.h>
+#include <lang/TempBuffer.h>
 
+#include <cstdint>
 #include <memory>
-#include <new>
 
 namespace lang {
 
@@ -95,8 +95,7 @@ String Format::format() const {
   const int n = format(local, sizeof(local));
   if (n < int(sizeof(local))) return String(local);
 
-  std::unique_ptr<char[]> big(new (std::nothrow) char[size_t(n) + 2]);
-  if (!big) throw_OutOfMemoryException();
+  const std::unique_ptr<char[]> big = newScratchBuffer<char>(std::int64_t(n) + 2);
   format(big.get(), n + 2);
   return String(big.get());
 }

@@ -4,7 +4,6 @@
 #include <lua/LuaState.h>
 
 #include <io/InputStream.h>
-#include <lang/OutOfMemoryException.h>
 #include <lang/TempBuffer.h>
 #include <lua/LuaException.h>
 #include <lua/LuaFunctor.h>
@@ -16,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -483,15 +483,9 @@ void LuaState::pushString(lua_State* L, const lang::String& s) {
     lua_pushlstring(L, buf, static_cast<size_t>(n));
     return;
   }
-  const int capacity = n + 1 < 32 ? 32 : n + 1;
-  char* heap = new (std::nothrow) char[capacity];
-  if (!heap) lang::throw_OutOfMemoryException();
-  std::memcpy(heap, s.data(), static_cast<size_t>(n));
-  struct Free {
-    char* p;
-    ~Free() { delete[] p; }
-  } owner{heap};
-  lua_pushlstring(L, heap, static_cast<size_t>(n));
+  const std::unique_ptr<char[]> heap = lang::newScratchBuffer<char>(n);
+  std::memcpy(heap.get(), s.data(), static_cast<size_t>(n));
+  lua_pushlstring(L, heap.get(), static_cast<size_t>(n));
 }
 
 void LuaState::pushTable(lua_State* L, const LuaTable* table) {
