@@ -231,6 +231,15 @@ constexpr int glEntryCount = 0
 const char* glEntryName(GLEntry entry);
 std::ostream& operator<<(std::ostream& out, GLEntry entry);
 
+/// Whether a space-separated extension list (GL's GL_EXTENSIONS, or EGL's
+/// EGL_EXTENSIONS) names the extension as a whole word; a null list names none. The
+/// program's one extension check: a plain substring search would take a list holding
+/// "GL_OES_foo_bar" for one holding "GL_OES_foo".
+bool hasGLExtension(const char* list, const char* name);
+/// Whether the current GL names the extension in platform::gl.glGetString(GL_EXTENSIONS);
+/// false while no display exists.
+bool hasGLExtension(const char* name);
+
 /// One argument of a recorded call. GL integers of every width (enums, names, sizes,
 /// fixed-point values, booleans) are Integer; GLfloat is Real; pointers are kept as the
 /// address only, never their contents, so do not follow them after the call.

@@ -257,7 +257,7 @@ class ChoppyClip : public AudioClip {
       : AudioClip(nullptr, path.c_str()), m_maxBytes(maxBytes), m_reads(readsBeforeFailure) {}
   int getData(void* buffer, int bytes, audio::AudioClipCursor* cursor) override {
     if (m_reads-- == 0) {
-      lang::throwError<io::IOException>(io::IOException(lang::Format("Failed to read {0}", "x")));
+      lang::throwError(io::IOException(lang::Format("Failed to read {0}", "x")));
     }
     return AudioClip::getData(buffer, bytes < m_maxBytes ? bytes : m_maxBytes, cursor);
   }

@@ -406,8 +406,7 @@ TEST_F(TextureTest, FileErrorsReachTheCallerAndLeaveNothingBehind) {
 }
 
 TEST_F(TextureTest, CompatibleFormats) {
-  const bool dxt1 = std::strstr(reinterpret_cast<const char*>(platform::gl.glGetString(GL_EXTENSIONS)),
-                                "GL_EXT_texture_compression_dxt1") != nullptr;
+  const bool dxt1 = platform::hasGLExtension("GL_EXT_texture_compression_dxt1");
   struct Case {
     SF::SurfaceFormatType from, to;
   } cases[] = {

@@ -13,7 +13,7 @@ namespace io {
 namespace {
 
 [[noreturn]] void corrupted() {
-  lang::throwError<DataCorruptedException>(DataCorruptedException(lang::Format("FileBundle corrupted")));
+  lang::throwError(DataCorruptedException(lang::Format("FileBundle corrupted")));
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -92,7 +92,7 @@ void FileBundle::addFile(const lang::String& name, const lang::String& bundle, i
 bool FileBundle::containsFile(const lang::String& name) const { return m_files.containsKey(name); }
 
 const FileDescriptor& FileBundle::find(const lang::String& name) const {
-  if (!m_files.containsKey(name)) lang::throwError<lang::Exception>(lang::Exception(lang::Format("File not found in bundle")));
+  if (!m_files.containsKey(name)) lang::throwError(lang::Exception(lang::Format("File not found in bundle")));
   return m_files.get(name);
 }
 

@@ -11,7 +11,7 @@ namespace lang {
 namespace {
 
 [[noreturn]] void malformed(const char* what, const String& fmt, int pos) {
-  throwError(FormatException(Format(what, fmt, pos)));
+  lang::throwError(FormatException(Format(what, fmt, pos)));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ int sm_maxAllocNodes = 0;
 // The longest code a 32-bit code field can hold.
 const int MAX_CODE_LENGTH = 32;
 
-[[noreturn]] void corrupt(const Format& msg) { throwError(io::DataCorruptedException(msg)); }
+[[noreturn]] void corrupt(const Format& msg) { lang::throwError(io::DataCorruptedException(msg)); }
 
 unsigned read16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 

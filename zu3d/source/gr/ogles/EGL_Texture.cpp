@@ -28,19 +28,8 @@ bool isDXT(const SurfaceFormat& format) {
   return format.type() >= SF::SURFACE_DXT1 && format.type() <= SF::SURFACE_DXT5;
 }
 
-// Whether the current GL names the extension in its extension list.
-bool glHasExtension(const char* name) {
-  if (!gl.glGetString) return false;
-  const char* list = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
-  if (!list) return false;
-  const std::size_t length = std::strlen(name);
-  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length)
-    if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
-  return false;
-}
-
 // DXT1 is uploaded compressed where the GL takes it; every other GL gets it decoded.
-bool dxt1Supported() { return glHasExtension("GL_EXT_texture_compression_dxt1"); }
+bool dxt1Supported() { return platform::hasGLExtension("GL_EXT_texture_compression_dxt1"); }
 
 // The GL format and type of a surface format; 0 and 0 when GL has none for it (the
 // block formats have no type). quiet leaves out the debug message.
