@@ -47,9 +47,9 @@ TEST(Exceptions, TheThrownClassIsTheStaticOne) {
   // Caught as the base, it is not the derived class any more: there is no virtual
   // dispatch and the copy the handler sees is of the class thrown.
   EXPECT_THROW(lang::throwError(io::DataCorruptedException(lang::Format("bad"))), io::DataCorruptedException);
-  EXPECT_THROW(lang::throwError(io::DataCorruptedException(lang::Format("bad"))), io::IOException);
+  EXPECT_THROW(lang::throwError<io::IOException>(io::DataCorruptedException(lang::Format("bad"))), io::IOException);
   try {
-    lang::throwError(io::DataCorruptedException(lang::Format("bad")));
+    lang::throwError<io::IOException>(io::DataCorruptedException(lang::Format("bad")));
   } catch (const io::DataCorruptedException&) {
     FAIL() << "sliced to io::IOException at the throw";
   } catch (const io::IOException&) {
