@@ -10,6 +10,11 @@
 //
 // The GL enums and types come from the system's GLES headers; nothing of EGL or of a
 // window system is visible here.
+//
+// Misuse throws standard exceptions (std::logic_error), not lang::Exception: like the
+// display, this layer sits below the core library and includes none of the engine's
+// headers. The calls through the table report GL's own errors as GL does, through
+// glGetError.
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
