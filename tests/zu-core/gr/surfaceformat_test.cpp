@@ -1,3 +1,5 @@
+// Pixel formats: their properties, conversion between every pair (a table of cases),
+// palettes, half floats and the block formats.
 #include <gr/SurfaceFormat.h>
 #include <lang/Exception.h>
 #include <lang/String.h>

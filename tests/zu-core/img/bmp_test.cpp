@@ -1,3 +1,4 @@
+// The BMP reader: header forms, bit depths and palettes, and bad files.
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The NTX reader: plain and Huffman-coded pixels, palettes, and bad files.
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The PNG reader over libpng: colour types, palettes and transparency, interlacing,
+// and bad files.
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

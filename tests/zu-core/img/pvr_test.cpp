@@ -1,3 +1,5 @@
+// The PVR reader: pixel types, compressed mip chains handed on as stored, converted
+// levels and faces, and bad files.
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

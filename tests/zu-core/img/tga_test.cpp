@@ -1,3 +1,5 @@
+// The Targa reader: true-colour rows in every order and coding, colour maps,
+// run-length packets, and bad files.
 #include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Property sets: the text form (keys, values, comments, separators) and the typed
+// lookups with their failures.
 #include <io/PropertyParser.h>
 
 #include <io/IOException.h>

@@ -1,3 +1,5 @@
+// Byte streams: big-endian typed reads, byte-array input and output, the default skip
+// and reading a stream whole.
 #include <io/ByteArrayInputStream.h>
 #include <io/ByteArrayOutputStream.h>
 #include <io/DataInputStream.h>

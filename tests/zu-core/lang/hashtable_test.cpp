@@ -1,3 +1,5 @@
+// Chained hash tables: buckets and chains, growth, misses, assignment, the lifetime
+// of values and iteration, and a randomised run against a model of the layout.
 #include <lang/HashTable.h>
 #include <lang/Ptr.h>
 

@@ -1,3 +1,4 @@
+// The 16-bit Huffman decoder: trees, codes, decoding, and corrupt streams.
 #include <lang/Huffman16.h>
 
 #include <io/DataCorruptedException.h>

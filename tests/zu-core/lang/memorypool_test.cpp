@@ -1,3 +1,4 @@
+// The handle-based memory pool, the temporary-buffer arena and heap scratch buffers.
 #include <lang/Globals.h>
 #include <lang/MemoryPool.h>
 #include <lang/OutOfMemoryException.h>

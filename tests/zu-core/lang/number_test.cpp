@@ -1,3 +1,5 @@
+// Number parsing and scanning, the saturating float-to-int conversion, and the
+// number classes.
 #include <lang/FormatException.h>
 #include <lang/Math.h>
 #include <lang/String.h>

@@ -1,3 +1,4 @@
+// Random-value domains: their types, parameters and the values drawn from them.
 #include <math/Domain.h>
 #include <math/RandomUtil.h>
 

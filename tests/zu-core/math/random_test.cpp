@@ -1,3 +1,5 @@
+// The random-value helpers: the unit range, bounds, the order of draws and points
+// inside their shapes.
 #include <math/RandomUtil.h>
 #include <math/float.h>
 

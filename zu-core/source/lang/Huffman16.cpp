@@ -1,3 +1,5 @@
+// The 16-bit Huffman decoder: reading a code tree from its stream form, assigning the
+// codes, and decoding with a lookup table for the first bits of each code.
 #include <lang/Huffman16.h>
 
 #include <io/DataCorruptedException.h>

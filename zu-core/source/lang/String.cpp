@@ -1,3 +1,5 @@
+// Strings in the shared memory pool: construction, comparison, search, substrings,
+// the c_str ring, and the copying and scanning helpers.
 #include <lang/String.h>
 
 #include <lang/OutOfMemoryException.h>

@@ -1,3 +1,5 @@
+// Particle systems: reading and checking a description from its property file, and
+// loading, restarting, rendering and bounding a system.
 #include <hgr/ParticleSystem.h>
 
 #include <gr/Context.h>

@@ -1,3 +1,6 @@
+// Textures of the OpenGL ES back end: GL formats for surface formats, creation with
+// their mip levels and render-target buffers, and uploads with conversion where GL
+// lacks the format.
 #include <gr/ogles/EGL_Texture.h>
 
 #include <gr/Context.h>
