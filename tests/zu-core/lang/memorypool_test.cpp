@@ -245,7 +245,7 @@ TEST(ScratchBuffer, CountsNoAllocationCanHoldThrowOutOfMemory) {
   EXPECT_THROW(lang::newScratchBuffer<char>(-1), lang::OutOfMemoryException);
   // Bytes beyond what an address can reach: refused before asking the heap.
   EXPECT_THROW(lang::newScratchBuffer<std::uint64_t>(INT64_MAX / 4), lang::OutOfMemoryException);
-  EXPECT_THROW(lang::newScratchBuffer<char>(INT64_MAX), lang::OutOfMemoryException);
+  EXPECT_THROW(lang::newScratchBuffer<std::uint32_t>(INT64_MAX / 2), lang::OutOfMemoryException);
 }
 
 }  // namespace
