@@ -40,7 +40,8 @@ EGL_ImageFile::~EGL_ImageFile() {
 const char* EGL_ImageFile::formatName() const {
   static const char* const NAMES[] = {"unknown", "bmp", "tga", "jpg", "dds", "psd", "png", "pcx",
                                       "pnm",     "gif", "tif", "ntx", "pvr", "wav", "mp3", "hgr"};
-  return m_format >= 0 && m_format < int(sizeof(NAMES) / sizeof(NAMES[0])) ? NAMES[m_format] : "unknown";
+  const int format = m_format;
+  return format >= 0 && format < int(sizeof(NAMES) / sizeof(NAMES[0])) ? NAMES[format] : "unknown";
 }
 
 }  // namespace gr
