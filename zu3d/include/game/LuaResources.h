@@ -85,6 +85,7 @@ class LuaResources : public lua::LuaObject {
   void stopAudioInput();
   void setTrackVolume(float volume, float track);
   float getTrackVolume(float track);
+  bool openURL(const lang::String& url);
 
   /// Registers a member function with a fixed parameter list.
   template <class M>
