@@ -86,9 +86,13 @@ void SdlWindow::resize() {
 void SdlWindow::orientationChanged() { resize(); }
 
 Touch SdlWindow::touchAt(std::uintptr_t id, int x, int y) const {
-  // The centre of the window pixel, in points of the turned screen.
-  float lx = (x + 0.5f) / m_scale;
-  float ly = (y + 0.5f) / m_scale;
+  // The screen pixel under the window pixel, as whole points. Whole points pass the
+  // view's truncation and the context's orientation mapping unchanged, so the App hears
+  // the very screen pixel that was clicked, in every orientation; a fraction would be
+  // cut the wrong way once the axes are turned.
+  auto screenPixel = [this](int v) { return static_cast<float>(v >= 0 ? v / m_scale : -((-v + m_scale - 1) / m_scale)); };
+  float lx = screenPixel(x);
+  float ly = screenPixel(y);
   Touch touch{id, 0, 0};
   viewPointAt(m_application.statusBarOrientation(), lx, ly, touch.x, touch.y);
   return touch;
