@@ -4,7 +4,11 @@
 
 #include "gl/gl_loader.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -46,6 +50,23 @@ void viewPointAt(InterfaceOrientation orientation, float lx, float ly, float& vx
 }
 
 GLProc lookupProc(const char* name) { return reinterpret_cast<GLProc>(SDL_GL_GetProcAddress(name)); }
+
+// Keeps the GL driver that EGL loaded mapped until the process ends. SDL terminates its
+// EGL display when it quits, which unloads the driver: a later window would load it
+// again, and the driver's own leftovers could no longer be traced to it by a leak
+// checker (the headless display never terminates its display for the same reason).
+void keepGLDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
+          // Marks the loaded object as never to be unloaded; loads nothing.
+          dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
 
 }  // namespace
 
@@ -126,6 +147,7 @@ SdlGLContext::SdlGLContext(SdlWindow& window) : m_window(&window) {
     if (!m_presenter) throw std::runtime_error(std::string("no presenting context: ") + SDL_GetError());
     createPresenter();
     SDL_GL_MakeCurrent(window.handle(), m_context);
+    keepGLDriverLoaded();
   } catch (...) {
     if (m_presenter) SDL_GL_DeleteContext(m_presenter);
     SDL_GL_MakeCurrent(window.handle(), nullptr);
