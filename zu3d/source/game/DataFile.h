@@ -45,6 +45,11 @@ class DataFile : public io::ByteArrayInputStream {
   lang::String m_path;  // as given to the constructor
 };
 
+/// Whether a relative name could reach outside the folder it is joined to: it is
+/// absolute, or has a ".." component ("/" and "\\" both separate components). Walks
+/// the name by length, so names longer than the c_str ring are whole.
+bool leavesFolder(const lang::String& name);
+
 }  // namespace game
 
 #endif

@@ -225,7 +225,12 @@ int LuaState::callNative(lua_State* L, NativeCall body) {
   getDispatchData(L, &state, &functor);
   if (!state) return luaL_error(L, "native function called outside the interpreter it was made in");
   ThreadSwitch use(state->m_lua, L);
-  return crossIntoNative(L, [&]() -> int { return body(state, functor); });
+  return crossIntoNative(L, [&]() -> int {
+    // A closure whose object has been destroyed (see ~LuaObject).
+    if (!functor.m_words[0])
+      lang::throwError(LuaException(lang::Format("Called a function of a native object that no longer exists")));
+    return body(state, functor);
+  });
 }
 
 void LuaState::getDispatchData(lua_State* L, LuaState** state, LuaFunctor* functor) {
