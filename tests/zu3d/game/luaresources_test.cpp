@@ -11,6 +11,7 @@
 #include <game/LuaResources.h>
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
+#include <platform/url.h>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F(LuaResourcesTest, TheTableHoldsTheFunctionsInTheGlobalRes) {
                          "getSpriteBounds", "getSpritePivot", "getStringWidth", "getFontMaxAscending",
                          "getFontMaxDescending", "getFontLeading", "getFontTracking", "getFontHeight",
                          "startAudioOutput", "stopAudioOutput", "startAudioInput", "stopAudioInput",
-                         "setMasterVolume", "setTrackVolume", "getTrackVolume"};
+                         "setMasterVolume", "setTrackVolume", "getTrackVolume", "openURL"};
   for (const char* name : names) EXPECT_EQ("function", eval(std::string("type(res.") + name + ")")) << name;
   EXPECT_EQ("nil", eval("res.getMasterVolume"));
   EXPECT_EQ("true", eval("res.this == res and res._G == _G"));
@@ -315,6 +316,20 @@ TEST_F(LuaResourcesTest, OutputsAndVolumes) {
 
   run("res.createAudioInput(2, 16, 44100) res.startAudioInput() res.stopAudioInput()");
   EXPECT_EQ("Unsupported count of channels while creating AudioInput", fails("res.createAudioInput(3, 16, 44100)"));
+}
+
+TEST_F(LuaResourcesTest, OpenURLHandsOnlyWebAndMailURLsToTheLauncher) {
+  ASSERT_STREQ("headless", platform::urlBackendName());
+  platform::clearRecordedURLs();
+  EXPECT_EQ("true", eval("res.openURL('https://example.com/game?id=1')"));
+  EXPECT_EQ("true", eval("res.openURL('mailto:player@example.com')"));
+  EXPECT_EQ("false", eval("res.openURL('not a url')"));
+  EXPECT_EQ("false", eval("res.openURL('file:///etc/passwd')"));
+  EXPECT_EQ("false", eval("res.openURL('http://x/; rm -rf ~')"));
+  EXPECT_EQ(0u, fails("res.openURL(1)").rfind(typeError("STRING", 1, "NUMBER"), 0));
+  EXPECT_EQ((std::vector<std::string>{"https://example.com/game?id=1", "mailto:player@example.com"}),
+            platform::recordedURLs());
+  platform::clearRecordedURLs();
 }
 
 TEST_F(LuaResourcesTest, AfterTheObjectIsGoneResFailsInsteadOfReachingIt) {

@@ -221,6 +221,13 @@ TEST_F(ResourcesTest, TextsComeFromTheCurrentLocaleOfTheNamedSet) {
             failureOf([&] { res->getString("texts", "hello"); }));
 
   res->loadLocale("nosuchset", "fi_FI");  // nothing happens
+
+  // "ALL" loads every language the file lists.
+  res->loadLocale("texts", "ALL");
+  res->useLocale("en_EN");
+  EXPECT_EQ("Hello", text(res->getString("texts", "hello")));
+  res->useLocale("fi_FI");
+  EXPECT_EQ("Hei", text(res->getString("texts", "hello")));
 }
 
 TEST_F(ResourcesTest, AFailedLoadLocaleKeepsTheTextsLoadedBefore) {

@@ -20,8 +20,10 @@ namespace game {
 /// zero (saturating; NaN gives 0) and then checked by the audio output.
 ///
 /// File names from scripts, and the path a script gives to res.setPath, stay inside the
-/// data folder: an absolute name or one with a ".." component is refused with
-/// io::IOException.
+/// data folder (the path native code gives to setPath): an absolute name or one with a
+/// ".." component is refused with io::IOException, for res.setPath "Path \"{0}\"
+/// leaves the data directory", for file names as game::Resources says. res.openURL
+/// hands a URL to pf::Launcher, which opens only absolute web and mail URLs.
 ///
 /// Lifetime: the object embeds its registry and must be destroyed before the
 /// lua::LuaState. The global "res" stays bound to the table after that, but every
@@ -85,6 +87,7 @@ class LuaResources : public lua::LuaObject {
   void stopAudioInput();
   void setTrackVolume(float volume, float track);
   float getTrackVolume(float track);
+  bool openURL(const lang::String& url);
 
   /// Registers a member function with a fixed parameter list.
   template <class M>

@@ -33,8 +33,9 @@ namespace game {
 /// in use replaces the old entry, which is released.
 ///
 /// File names are relative to the base path (setPath) and must stay below it: an
-/// absolute name, or one with a ".." component, throws io::IOException "Path leaves
-/// the data folder: {0}" (the name) before anything is read.
+/// absolute name, or one with a ".." component ("/" and "\\" both separate), throws
+/// io::IOException "File name \"{0}\" leaves the data directory" before anything is
+/// read.
 ///
 /// Ownership: the registry owns everything it names. Pointers it hands out (sheets,
 /// fonts, sets, clips, the output and input) are borrowed: valid while the entry stays

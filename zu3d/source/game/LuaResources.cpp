@@ -11,6 +11,7 @@
 #include <lang/Format.h>
 #include <lang/Math.h>
 #include <lua/LuaRawMethodDispatcher.h>
+#include <pf/Launcher.h>
 
 namespace game {
 
@@ -78,6 +79,7 @@ LuaResources::LuaResources(lua::LuaState* state, gr::Context* context)
   add("setMasterVolume", &LuaResources::setMasterVolume);
   add("setTrackVolume", &LuaResources::setTrackVolume);
   add("getTrackVolume", &LuaResources::getTrackVolume);
+  add("openURL", &LuaResources::openURL);
 
   state->globals().setTable("res", *this);
 }
@@ -225,6 +227,11 @@ float LuaResources::getTrackVolume(float track) {
   if (!output)
     lang::throwError(lang::Exception(lang::Format("Trying to get track volume but no audio output has been created")));
   return output->getTrackVolume(toInt(track));
+}
+
+bool LuaResources::openURL(const lang::String& url) {
+  pf::Launcher launcher;
+  return launcher.openURL(url);
 }
 
 }  // namespace game

@@ -185,6 +185,7 @@ void Resources::loadLocale(const lang::String& setKey, const lang::String& code)
   // The new language is read before the others are let go: a code the file does not
   // list, or a damaged file, leaves the texts shown so far in place.
   set->loadTextGroup(code);
+  if (code.compareTo("ALL") == 0) return;  // every language was just loaded
   const lang::Array<lang::String>& codes = set->getLocaleCodes();
   for (int i = 0; i < codes.size(); ++i)
     if (codes[i].compareTo(code) != 0) set->releaseTextGroup(codes[i]);
