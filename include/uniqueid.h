@@ -5,9 +5,9 @@
 
 #include <lang/String.h>
 
-/// The identifier of this installation of the game: a text of ASCII characters that
-/// stays the same from one launch to the next. Empty when none can be read or made
-/// (the device-bound key is then all zeros). Main thread only.
+/// The identifier of this installation of the game, 40 lower-case hexadecimal digits
+/// that stay the same from one launch to the next (kept in the documents folder; when
+/// that cannot be written, one for this run only). Main thread only.
 lang::String getUniqueID();
 
 #endif
