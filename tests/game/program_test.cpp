@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -18,15 +21,32 @@ using namespace gamecore;
 
 namespace {
 
+// The lines of a saved table, sorted, each followed by "|".
+std::string fieldsSorted(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      lines.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string joined;
+  for (const std::string& line : lines) joined += line + "|";
+  return joined;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   zutest::TempFolder dir;
 
   // Runs the program with the folders and keys in the environment; returns its exit code
   // and its standard output.
-  int run(std::string* output) {
+  int run(std::string* output) { return run(dir.path(), output); }
+  int run(const std::string& dataDir, std::string* output) {
     zutest::ScopedEnv platform("ZU_PLATFORM", "headless");
-    zutest::ScopedEnv data("ZU_DATA_DIR", dir.path().c_str());
+    zutest::ScopedEnv data("ZU_DATA_DIR", dataDir.c_str());
     zutest::ScopedEnv documents("ZU_DOCUMENTS_DIR", (dir.path() + "/docs").c_str());
     zutest::ScopedEnv content("ZU_CONTENT_KEY", CONTENT_KEY_HEX);
     zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
@@ -56,6 +76,21 @@ end
   std::string plain;
   ASSERT_TRUE(decrypted(keyBytes(SAVE_KEY_HEX), readFile(dir.path() + "/docs/settings.lua"), &plain)) << output;
   EXPECT_EQ(plain, "frames = 3\n");
+}
+
+// The data set of tests/game/data, built by the data tools: every ".lua" file encrypted,
+// loose in one folder and packed into a bundle in the other.
+TEST_F(ProgramTest, TheGameRunsFromTheBuiltDataFolderLooseAndBundled) {
+  for (const char* layout : {"loose", "bundled"}) {
+    const std::string data = std::string(ZU_GAME_DATA_BUILT) + "/" + layout;
+    if (std::string(layout) == "bundled") ASSERT_FALSE(exists(data + "/data_iphone/scripts/gamelogic.lua"));
+    std::filesystem::remove_all(dir.path() + "/docs");
+    std::string output;
+    EXPECT_EQ(run(data, &output), 0) << layout << ": " << output;
+    std::string plain;
+    ASSERT_TRUE(decrypted(keyBytes(SAVE_KEY_HEX), readFile(dir.path() + "/docs/settings.lua"), &plain)) << layout;
+    EXPECT_EQ(fieldsSorted(plain), "board = \"board.main\"|stars = 3|wood = 5|") << layout;
+  }
 }
 
 TEST_F(ProgramTest, ABrokenDataSetEndsTheProgramWithAnError) {
