@@ -83,7 +83,9 @@ end
 TEST_F(ProgramTest, TheGameRunsFromTheBuiltDataFolderLooseAndBundled) {
   for (const char* layout : {"loose", "bundled"}) {
     const std::string data = std::string(ZU_GAME_DATA_BUILT) + "/" + layout;
-    if (std::string(layout) == "bundled") ASSERT_FALSE(exists(data + "/data_iphone/scripts/gamelogic.lua"));
+    if (std::string(layout) == "bundled") {
+      ASSERT_FALSE(exists(data + "/data_iphone/scripts/gamelogic.lua"));
+    }
     std::filesystem::remove_all(dir.path() + "/docs");
     std::string output;
     EXPECT_EQ(run(data, &output), 0) << layout << ": " << output;
