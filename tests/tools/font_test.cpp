@@ -2,7 +2,7 @@
 // measured and drawn through a recording context, with the glyph image checked.
 #include "ToolsTestSupport.h"
 
-#include "zu3d/game/RecordingContext.h"
+#include "support/RecordingContext.h"
 
 #include <tools/FontBaker.h>
 #include <tools/Utf8.h>
@@ -21,7 +21,7 @@ namespace {
 class FontTest : public ::testing::Test {
  protected:
   TempFolder dir;
-  gametest::RecordingContext context;
+  zutest::RecordingContext context;
 };
 
 TEST_F(FontTest, GlyphsReadBackMeasureAndDraw) {
@@ -66,7 +66,7 @@ TEST_F(FontTest, GlyphsReadBackMeasureAndDraw) {
 
   font->drawString(&context, "Ag", 100, 50, game::Anchor{game::Anchor::BASELINE, game::Anchor::LEFT});
   const std::string image = dir / "ui.png";
-  EXPECT_EQ(context.draws(), (std::vector<gametest::Draw>{
+  EXPECT_EQ(context.draws(), (std::vector<zutest::Draw>{
                                  {image, 100.f, float(50 - a.ascent), a.x, a.y, a.width, a.height},
                                  {image, float(100 + a.width + 1), float(50 - g.ascent), g.x, g.y, g.width, g.height},
                              }));

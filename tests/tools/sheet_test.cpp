@@ -2,7 +2,7 @@
 // pixels checked in the sheet image through the engine's PNG reader.
 #include "ToolsTestSupport.h"
 
-#include "zu3d/game/RecordingContext.h"
+#include "support/RecordingContext.h"
 
 #include "support/ToolkitWriters.h"
 
@@ -37,7 +37,7 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 class SheetTest : public ::testing::Test {
  protected:
   TempFolder dir;
-  gametest::RecordingContext context;
+  zutest::RecordingContext context;
 
   void SetUp() override {
     mkdir((dir / "art").c_str(), 0755);

@@ -1,3 +1,4 @@
+// Threads, recursive mutexes and the microsecond clock.
 #include <lang/Exception.h>
 #include <lang/Functor.h>
 #include <lang/Mutex.h>
