@@ -1,0 +1,286 @@
+// The game's script object: the table the game's scripts run in, the native functions
+// it holds, and the game world it owns (physics, trails, themes, particles, masked
+// images, the file keys).
+#ifndef GAMELUA_H
+#define GAMELUA_H
+
+#include <box2d/box2d.h>
+#include <lang/Array.h>
+#include <lang/HashTable.h>
+#include <lang/Ptr.h>
+#include <lang/String.h>
+#include <lua/LuaFunctor.h>
+#include <lua/LuaObject.h>
+#include <lua/LuaRawMethodDispatcher.h>
+#include <lua/LuaStateMethodDispatcher.h>
+#include <lua/LuaTable.h>
+#include <math/float2.h>
+#include <math/float3.h>
+
+namespace framework {
+class App;
+}
+namespace game {
+class Resources;
+}
+namespace gr {
+class Context;
+}
+class MaskedImage;
+class Particles;
+
+/// The game's native object for its Lua scripts.
+///
+/// Its table is the environment of the game's scripts: the main script's globals, the
+/// callbacks the native side calls ("update", "gamePaused", "blockCollision", ...), the
+/// values the native side publishes ("screenWidth", "keyPressed", "objects", ...) and
+/// the registered native functions all live in it, beside "_G" (the interpreter's real
+/// globals) and "this" (the table itself). Scripts call the functions without a self
+/// argument; every argument is read strictly (a number, string or boolean parameter
+/// accepts only that Lua type) and numbers are floats.
+///
+/// Every script callback is looked up raw in the table and called unprotected: a
+/// missing callback or an error inside one reaches the native caller as
+/// lua::LuaException (or as the native exception that ended it).
+///
+/// Units: world units of the physics world are 20 world pixels each; y points down.
+///
+/// Ownership: the application, the registry and the context are borrowed and outlive
+/// the object; the interpreter must outlive it too (every table handle is given back in
+/// the destructor). Main thread only.
+class GameLua : public lua::LuaObject, public b2ContactListener, public b2ContactFilter {
+ public:
+  // ---- Physics records ------------------------------------------------------------
+  // The records of the physics world: objects by name, joints in creation order and
+  // collision-filter entries. Their fields belong to the physics world's source.
+
+  /// One physics object.
+  struct RenderObjectData {};
+  /// One joint record.
+  struct jointData {};
+  /// One collision-filter entry; a fixture's Box2D user data points at one.
+  struct userData {};
+
+  // ---- Life -----------------------------------------------------------------------
+
+  /// Builds the object, the key tables, the file keys, the physics world, and reads
+  /// the saved tables "highscores.lua" and "settings.lua" (as data: no script of the
+  /// game runs here). app, resources and context are borrowed.
+  GameLua(framework::App* app, game::Resources* resources, lua::LuaState* state, gr::Context* context);
+  /// Saves "settings.lua" (a failure is reported, never thrown), then frees the world
+  /// and everything the object owns.
+  ~GameLua() override;
+
+  // ---- Box2D callbacks (called by the world while it steps: the world is locked) ----
+
+  /// The damage model and the scripts' collision callbacks.
+  void BeginContact(b2Contact* contact) override;
+  /// Does nothing.
+  void EndContact(b2Contact* contact) override;
+  /// The contact filter of the object records.
+  bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+  /// Returns false.
+  virtual bool RayCollide(void* userData, b2Fixture* fixture);
+
+  // ---- Called by the game application --------------------------------------------
+
+  /// One frame: screen size, zoom, touches, the physics steps, the script's
+  /// "update" (which draws), the particles. dt in seconds.
+  void update(float dt);
+  /// The application became active (the script's "gameResumed") or resigned
+  /// ("gamePaused"); nothing before the main script has run.
+  void activate(bool active);
+  /// Calls the script's "createStartUpAssets", then limits the clips of sound tracks
+  /// 1, 2 and 3 to 4, 6 and 3 when an audio output exists.
+  void createAssets();
+  /// The colour the frame is cleared to, 0xAARRGGBB.
+  unsigned int getBGColor() const { return m_bgColor; }
+
+  /// The script tables of the keys pressed, released and held since the last frame,
+  /// by key name, and of the cursor ("x", "y", "wheel").
+  lua::LuaTable& keyPressedTable() { return m_keyPressed; }
+  lua::LuaTable& keyReleasedTable() { return m_keyReleased; }
+  lua::LuaTable& keyHoldTable() { return m_keyHold; }
+  lua::LuaTable& cursorTable() { return m_cursor; }
+
+  // ---- Encrypted data files, levels and saved tables --------------------------------
+  // Names from scripts are confined: no absolute path, no ".." component, no backslash,
+  // no zero byte; a refused name is a Lua error that names it.
+
+  /// Reads the encrypted data file (relative to the data directory) into a new table
+  /// stored under name in this table, or, for an empty name, into this table itself. A
+  /// failure is fatal: "ERROR: <message>" and the process ends.
+  void loadLuaFile(const lang::String& file, const lang::String& name);
+  /// Compiles and runs the encrypted main script at path (a full path) in this table,
+  /// calls its "updateValues" and marks the script as compiled. A failure is fatal.
+  void compile(const lang::String& path);
+  /// Reloads "blocks.lua" and "particles.lua", empties the world and reads the level
+  /// (data directory, without ".lua") into "loadedObjects". A bad level leaves an empty
+  /// world and "loadedObjects" nil.
+  void loadLevel(const lang::String& name);
+  /// Writes the level of the table "objects" as plain saved-table text to the level
+  /// (data directory, without ".lua").
+  void saveLevel(const lang::String& name);
+  /// Saves the global table of this name: persistent, encrypted with the save key into
+  /// the documents folder; else plain into the data directory. Nothing is written
+  /// when the global is not a table; the old file stays whole until the new one is.
+  void saveLuaFile(const lang::String& file, const lang::String& table, bool persistent);
+  /// Reads a saved table of the documents folder: as ciphertext under the save key,
+  /// then under the device-bound key, then as plain text. Never fails: a missing or
+  /// unreadable file gives an empty table.
+  lua::LuaTable loadPersistentFile(const lang::String& file);
+  /// Whether the data file (data directory, with its extension) can be opened.
+  bool checkForLuaFile(const lang::String& file);
+  /// Does nothing.
+  void createDirectory(const lang::String& path);
+  /// Always false.
+  bool checkDirectory(const lang::String& path);
+
+  // ---- Script functions of the object itself ----------------------------------------
+
+  void requestExit();
+  /// Writes the text to the debug output, never as a format.
+  void print(const lang::String& text);
+  void goToTaskSwitcherLua();
+  void setGameOn(bool on);
+  /// Lists the names of the table's non-function entries on the debug output.
+  void printGlobals();
+
+ private:
+  // ---- Registration ----------------------------------------------------------------
+  // Each area of the object adds its script functions to a FunctionList from its own
+  // source file; the constructor then registers them in the one order of
+  // sm_functionOrder, which is the order scripts see them created in.
+
+  /// One script function: its name, the closure's words and its dispatcher.
+  struct Function {
+    const char* name;
+    lua::LuaFunctor functor;
+    lua_CFunction dispatcher;
+  };
+  class FunctionList {
+   public:
+    explicit FunctionList(GameLua* game) : m_game(game) {}
+    /// A member function with a fixed list of float, lang::String and bool parameters.
+    template <class M>
+    void add(const char* name, M method);
+    /// A member function that reads its own arguments: int (GameLua::*)(lua::LuaState*).
+    void addState(const char* name, int (GameLua::*method)(lua::LuaState*));
+    const lang::Array<Function>& functions() const { return m_functions; }
+
+   private:
+    GameLua* m_game;
+    lang::Array<Function> m_functions;
+  };
+  /// The script names of every function, in registration order.
+  static const char* const sm_functionOrder[];
+
+  void addOwnFunctions(FunctionList& list);      // GameLua.cpp
+  void addFileFunctions(FunctionList& list);     // GameLuaFiles.cpp
+  void addPhysicsFunctions(FunctionList& list);  // GameLuaPhysics.cpp
+  void addDrawFunctions(FunctionList& list);     // GameLuaDraw.cpp
+  void addThemeFunctions(FunctionList& list);    // GameLuaThemes.cpp
+  void addTextFunctions(FunctionList& list);     // GameLuaText.cpp
+  void addSocialFunctions(FunctionList& list);   // GameLuaSocial.cpp
+  void registerFunctions();
+
+  // ---- Files (GameLuaFiles.cpp) -------------------------------------------------------
+
+  /// Builds the content, device-bound and save keys.
+  void buildKeys();
+  /// Reads the whole data file at a full path and decrypts it with the content key.
+  void readDataFile(const lang::String& path, lang::Array<unsigned char>& plain) const;
+  /// The script's string argument at index, refused with lua::LuaException unless it
+  /// is a confined relative path (a plain file name when plainName is set).
+  lang::String pathArgument(lua::LuaState* state, int index, bool plainName);
+  // The script functions that take a path.
+  int scriptLoadLevel(lua::LuaState* state);
+  int scriptSaveLevel(lua::LuaState* state);
+  int scriptSaveLuaFile(lua::LuaState* state);
+  int scriptCheckForLuaFile(lua::LuaState* state);
+  int scriptCreateDirectory(lua::LuaState* state);
+
+  // ---- Physics (GameLuaPhysics.cpp) ----------------------------------------------------
+
+  /// Destroys every object's body (and with it the joints on it), and empties the
+  /// joint and object records.
+  void removePhysicsObjects();
+
+  // ---- Members, in the order the object holds them -------------------------------------
+
+  lua::LuaState* m_luaState;        // borrowed: the interpreter the table lives in
+  gr::Context* m_renderContext;     // borrowed: drawing, screen size
+  framework::App* m_application;    // borrowed: the game application (GameApp)
+  game::Resources* m_resources;     // borrowed: the resource registry
+  Particles* m_particles;           // owned: the particle object, the global "particles"
+  lua::LuaTable m_keyPressed;       // "keyPressed": key name to pressed since the last frame
+  lua::LuaTable m_keyReleased;      // "keyReleased"
+  lua::LuaTable m_keyHold;          // "keyHold": key name to held now
+  lua::LuaTable m_cursor;           // "cursor": "x", "y", "wheel"
+  unsigned int m_bgColor;           // the frame's clear colour, 0xAARRGGBB
+  int m_snapshotIndex;              // which of a record's two snapshots is the newer (0 or 1)
+
+  // Theme
+  math::float3 m_themeColor;                      // background colour, r, g, b in 0..255
+  math::float3 m_groundColor;                     // ground colour, r, g, b in 0..255
+  lang::Array<lang::String> m_bgLayerSheets;      // per background layer, back to front
+  lang::Array<lang::String> m_bgLayerSprites;
+  lang::Array<float> m_bgLayerParallax;           // scroll factor
+  lang::Array<float> m_bgLayerScales;
+  lang::Array<lang::String> m_fgLayerSheets;      // per foreground layer, back to front
+  lang::Array<lang::String> m_fgLayerSprites;
+
+  lang::Array<math::float2> m_vertices;  // the polygon vertex list, in the body's frame
+
+  // Rolling sounds: instance ids of the playing clips, -1 for none
+  int m_woodRollingClip;
+  int m_rockRollingClip;
+  int m_lightRollingClip;
+
+  b2World* m_world;                                            // owned: the physics world
+  lang::Hashtable<lang::String, RenderObjectData> m_renderObjects;  // one record per object name
+  lang::Array<jointData> m_joints;                             // joint records, in creation order
+  lang::Array<userData> m_userData;                            // collision-filter entries; never grows
+                                                               // past its first, so pointers stay valid
+  lua::LuaTable m_objectsTable;      // "objects": the scripts put "world" and "joints" in it
+  lua::LuaTable m_clippedTextTable;  // "clippedText"
+  float m_simulationScale;           // stored by setPhysicsSimulationScale; nothing reads it
+  bool m_physicsEnabled;             // whether the world steps
+  bool m_loading;                    // set while a level loads: contacts are ignored
+  bool m_editing;                    // level editing: contacts are ignored
+  bool m_compiled;                   // the main script has run; gates activate
+  float m_topLeftX;                  // camera: the world pixel at the screen's top-left corner
+  float m_topLeftY;
+  float m_accumulator;               // time not yet simulated, seconds
+  float m_worldScale;                // camera: screen pixels per world pixel
+
+  // Trails: two trails of three sub-trails each, points in world pixels
+  lang::Array<math::float2> m_trailPoints[6];
+  lang::Array<math::float2> m_trailPuffs[6];
+  int m_trailGroup;  // the first sub-trail of the current trail: 0 or 3
+
+  lang::Ptr<MaskedImage> m_maskedImage;  // the batch of sprites drawn through a mask
+  int m_levelMinX;                       // horizontal level limits, world units
+  int m_levelMaxX;
+
+  // The file keys, 32 bytes each (see GameLuaFiles.cpp); never logged or shown
+  lang::Array<unsigned char> m_deviceKey;   // derived from the content key and the device
+  lang::Array<unsigned char> m_saveKey;     // the saved tables
+  lang::Array<unsigned char> m_contentKey;  // every file of the data directory
+
+  GameLua(const GameLua&) = delete;
+  GameLua& operator=(const GameLua&) = delete;
+};
+
+template <class M>
+void GameLua::FunctionList::add(const char* name, M method) {
+  const Function function = {name, lua::LuaFunctor(m_game, method), &lua::LuaRawMethodDispatcher<GameLua, M>::dispatch};
+  m_functions.add(function);
+}
+
+inline void GameLua::FunctionList::addState(const char* name, int (GameLua::*method)(lua::LuaState*)) {
+  const Function function = {name, lua::LuaFunctor(m_game, method), &lua::LuaStateMethodDispatcher<GameLua>::dispatch};
+  m_functions.add(function);
+}
+
+#endif
