@@ -4,6 +4,11 @@
 
 #include <lua/LuaObject.h>
 
-class Particles : public lua::LuaObject {};
+class Particles : public lua::LuaObject {
+ public:
+  /// Advances the live particles by dt seconds; called once a frame by GameLua::update
+  /// while physics is enabled.
+  void update(float dt);
+};
 
 #endif

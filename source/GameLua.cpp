@@ -145,8 +145,9 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
   setTable("highscores", loadPersistentFile("highscores.lua"));
   setTable("settings", loadPersistentFile("settings.lua"));
 
-  // The collision-filter entry 0 is appended here (GameLuaPhysics.cpp), then the
-  // particle object is created (Particles.cpp).
+  m_userData.add(userData());  // entry 0, {empty name, false}: the one collision-filter entry
+
+  // The particle object is created here (Particles.cpp).
 
   world.release();
 }

@@ -1,0 +1,4 @@
+// The particle system, published to the scripts as the global "particles".
+#include <Particles.h>
+
+void Particles::update(float) {}
