@@ -355,6 +355,9 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// The fixed steps, interpolation and state publication of one frame; returns the
   /// rolling volumes of wood, rock and light.
   void stepPhysics(float dt, float volumes[3]);
+  /// Writes the awake objects' states into their tables, the summary flags and the
+  /// joints' anchors; adds the rolling objects to volumes.
+  void publishStates(float volumes[3]);
   /// Carries the awake flags of static bodies through a world step as Box2D 2.1 did.
   void beforeStep();
   void afterStep();
