@@ -145,7 +145,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
   setTable("highscores", loadPersistentFile("highscores.lua"));
   setTable("settings", loadPersistentFile("settings.lua"));
 
-  // The collision-filter entry 0 is appended here (GameLuaPhysics.cpp).
+  m_userData.add(userData());  // entry 0, {empty name, false}: the one collision-filter entry
 
   m_particles = new Particles(state, this, resources);
   world.release();
