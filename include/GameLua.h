@@ -5,6 +5,9 @@
 #define GAMELUA_H
 
 #include <box2d/box2d.h>
+#include <game/Sprite.h>
+#include <game/SpriteSheet.h>
+#include <gr/Image.h>
 #include <lang/Array.h>
 #include <lang/HashTable.h>
 #include <lang/Ptr.h>
@@ -24,11 +27,9 @@ class App;
 }
 namespace game {
 class Resources;
-class Sprite;
 }
 namespace gr {
 class Context;
-class Image;
 }
 class MaskedImage;
 class Particles;
@@ -82,8 +83,9 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
     lua::LuaTable table;         // its description table, objects.world[name]
     b2Body* body;                // owned by the world; never null in a stored record
     lang::String spriteName;     // the sprite name given at creation; never changed
-    game::Sprite* sprite;        // borrowed from its sheet; null for none
-    gr::Image* mask;             // borrowed; set by "setTexture", null for none
+    lang::Ptr<game::Sprite> sprite;            // null for none; set with useSprite
+    lang::Ptr<game::SpriteSheet> spriteSheet;  // the sheet sprite draws through, held with it
+    lang::Ptr<gr::Image> mask;   // set by "setTexture", null for none
     Pose snapshots[2];           // the poses after the last two kept steps;
                                  // m_snapshotIndex names the newer
     float size;                  // a circle's radius; -1 for a box or a polygon
@@ -100,9 +102,16 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
     lang::Ptr<BodyLink> link;    // what the body's user data points at
 
     RenderObjectData()
-        : body(nullptr), sprite(nullptr), mask(nullptr), snapshots(), size(-1.f), renderX(0.f), renderY(0.f),
+        : body(nullptr), snapshots(), size(-1.f), renderX(0.f), renderY(0.f),
           renderAngle(0.f), isBird(false), rolls(false), inFront(false), rollMaterial(0),
           hasPendingVelocity(false), pendingVelocityX(0.f), pendingVelocityY(0.f) {}
+
+    /// The sprite drawn for the object, or none. The record holds the sprite and its
+    /// sheet, so a sheet the scripts release or replace cannot leave it dangling.
+    void useSprite(game::Sprite* s) {
+      sprite = s;
+      spriteSheet = s ? s->getSheet() : nullptr;
+    }
   };
 
   /// One joint record. joint is owned by the world; null when the record has no
@@ -393,6 +402,10 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
 
   // ---- Drawing helpers (GameLuaDraw.cpp, GameLuaThemes.cpp) -----------------------------
 
+  /// Sets the render state's rotation and pivot for the record's sprite.
+  void placeObject(const RenderObjectData& record);
+  /// Draws the record's sprite at its interpolated pose (the record has a sprite).
+  void drawObject(const RenderObjectData& record);
   /// The sub-trail of the current trail that a script's number 1 to 3 names, or -1.
   int subTrailIndex(float subTrail) const;
   /// Draws one layer sprite across the screen (see GameLuaThemes.cpp): scale is the

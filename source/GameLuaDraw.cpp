@@ -30,6 +30,11 @@ unsigned int packColor(double alpha, double red, double green, double blue) {
 
 int toInt(double v) { return lang::Math::saturateToInt(v); }
 
+// World pixels per world unit.
+const float WORLD_PIXELS = 20.f;
+
+float massOf(const GameLua::RenderObjectData& record) { return record.body ? record.body->GetMass() : 0.f; }
+
 gr::RenderState2D::Rotation rotation(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   return {c, s, -s, c};
@@ -59,13 +64,46 @@ void GameLua::setBGColor(float red, float green, float blue) {
 
 // ---- The world -------------------------------------------------------------------------
 
+// The record's sprite at its interpolated pose: turned about the sprite's pivot, which
+// lands on the object's position in world pixels.
+void GameLua::placeObject(const RenderObjectData& record) {
+  gr::RenderState2D& rs = m_renderContext->getRenderState2D();
+  rs.rotation = rotation(record.renderAngle);
+  rs.pivot = math::float2(float(record.sprite->getPivotX()), float(record.sprite->getPivotY()));
+}
+
+void GameLua::drawObject(const RenderObjectData& record) {
+  placeObject(record);
+  record.spriteSheet->drawSprite(m_renderContext, record.sprite, WORLD_PIXELS * record.renderX,
+                                 WORLD_PIXELS * record.renderY, game::Anchor(game::Anchor::VPIVOT, game::Anchor::HPIVOT));
+}
+
 void GameLua::drawGame() {
   gr::Context* context = m_renderContext;
   gr::RenderState2D& rs = context->getRenderState2D();
   rs.translation = math::float2(-m_topLeftX, -m_topLeftY);
   rs.scale = math::float2(m_worldScale, m_worldScale);
+  typedef lang::HashtableIterator<lang::String, RenderObjectData> Objects;
 
-  // The object passes come here.
+  // Static objects, those with a mask into the masked batch, which is drawn after (on
+  // top of) all the others.
+  for (Objects it(m_renderObjects); it.next();) {
+    const RenderObjectData& record = it.value();
+    if (!record.sprite || massOf(record) != 0.f) continue;
+    if (record.mask) {
+      placeObject(record);
+      m_maskedImage->add(WORLD_PIXELS * record.renderX, WORLD_PIXELS * record.renderY, record.mask, record.sprite);
+    } else {
+      drawObject(record);
+    }
+  }
+  m_maskedImage->render();
+
+  // Moving objects, but for the front layer.
+  for (Objects it(m_renderObjects); it.next();) {
+    const RenderObjectData& record = it.value();
+    if (record.sprite && !record.isBird && !record.inFront && massOf(record) != 0.f) drawObject(record);
+  }
 
   rs.rotation = {1.f, 0.f, -0.f, 1.f};
 
@@ -86,7 +124,12 @@ void GameLua::drawGame() {
     }
   }
 
-  // The front layer comes here.
+  // The front layer: birds and objects marked in front, whatever their mass (a static
+  // one is drawn a second time here).
+  for (Objects it(m_renderObjects); it.next();) {
+    const RenderObjectData& record = it.value();
+    if (record.sprite && (record.isBird || record.inFront)) drawObject(record);
+  }
 
   m_particles->draw(context);
 }
