@@ -4,7 +4,7 @@
 #include "DrawTestSupport.h"
 
 #include "support/TempFolder.h"
-#include "zu3d/gr/GrTestUtil.h"
+#include "zu3d/gr/GrTestSupport.h"
 
 #include <MaskedImage.h>
 
