@@ -121,7 +121,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
       m_trailGroup(0),
       m_levelMinX(0),
       m_levelMaxX(0) {
-  // The masked-image batch over the context is created here (MaskedImage.cpp).
+  m_maskedImage = new MaskedImage(m_renderContext);
 
   buildKeys();
   registerFunctions();
@@ -145,9 +145,9 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
   setTable("highscores", loadPersistentFile("highscores.lua"));
   setTable("settings", loadPersistentFile("settings.lua"));
 
-  // The collision-filter entry 0 is appended here (GameLuaPhysics.cpp), then the
-  // particle object is created (Particles.cpp).
+  m_userData.add(userData());  // entry 0, {empty name, false}: the one collision-filter entry
 
+  m_particles = new Particles(state, this, resources);
   world.release();
 }
 
