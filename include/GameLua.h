@@ -264,6 +264,8 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// The record of that name, or null. The pointer is valid until a record is added
   /// or removed.
   RenderObjectData* findObject(const lang::String& name);
+  /// The physics world; owned by the object.
+  b2World* getWorld() const { return m_world; }
 
   // ---- Script functions of the object itself ----------------------------------------
 
