@@ -39,8 +39,8 @@ stats = { shots = 0, blockHits = 0, birdHits = 0, broken = 0, damage = 0 }
 locale = "en_EN"
 
 local camera = { x = 0, y = 0, scale = 0.75 }
-local shot = nil               -- the stone in play and what it does
-local stonesLeft = 0
+shot = nil                     -- the stone in play and what it does
+stonesLeft = 0
 local serial = 0               -- for names of generated objects
 local lastHitSound = -1
 local pendingEffects = {}      -- debris to start after the physics step
@@ -155,7 +155,8 @@ local function loadStone()
   shot = { name = name, state = "aiming", time = 0, trail = 0, puffed = false, quiet = 0 }
 end
 
--- Loads a level file and builds its world; returns whether it loaded.
+-- Loads a level file (a name of the folder levels) and builds its world, to be played;
+-- returns whether it loaded.
 function startLevel(name)
   loadLevel(levelPath .. "/" .. name)
   if loadedObjects == nil or loadedObjects.filename ~= name .. ".lua" then return false end
@@ -199,6 +200,7 @@ function startLevel(name)
   setWorldScale(camera.scale)
   stonesLeft = level.stones or 0
   if level.sling then loadStone() end
+  mode = "play"
   return true
 end
 
@@ -249,7 +251,7 @@ local function tidyWorld()
   pendingEffects = {}
 end
 
-local function countTargets()
+function countTargets()
   local n = 0
   for _ in pairs(targets) do n = n + 1 end
   return n
@@ -447,7 +449,7 @@ local function drawMenu()
     local y = 100 + (i - 1) * 50
     button(name, 130, y, "BUTTON", name == "level1" and "LEVEL_1" or "LEVEL_2", function()
       playSound("click", 1, 3)
-      if startLevel(name) then mode = "play" else showMenu() end
+      if not startLevel(name) then showMenu() end
     end)
     local best = highscores[name]
     if best then
