@@ -77,6 +77,13 @@ local function worldToScreen(wx, wy)
   return (wx * 20 - camera.x) * camera.scale, (wy * 20 - camera.y) * camera.scale
 end
 
+-- Where an object is on the screen, in pixels: for whoever drives the game from
+-- outside (the tests).
+function screenPosition(name)
+  local t = objects.world[name]
+  return worldToScreen(t.x, t.y)
+end
+
 -- Literal text (the set "" holds no texts, so the text itself is drawn).
 local function drawText(s, x, y, v, h)
   res.drawString("", s, x, y, v or "TOP", h or "LEFT")
