@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -221,5 +223,33 @@ TEST_F(SampleTest, ABrokenDataFolderStopsTheStartWithOneLineThatNamesIt) {
     EXPECT_EQ(output.find("6643c56e"), std::string::npos) << output;  // the sample's content key
   }
 }
+
+#ifdef ZU_FRAMES_PROGRAM
+// The harness on the first level: a row for every part of a frame, and time booked to
+// the parts the level keeps busy. Not a measurement: a check that the split works.
+TEST_F(SampleTest, TheFrameHarnessSplitsTheFramesOfALevel) {
+  const std::string command = std::string(ZU_FRAMES_PROGRAM) + " --level=level1 --frames=10 --documents='" +
+                              dir.path() + "/docs' '" + looseBundle() + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0) << output;
+  EXPECT_NE(output.find("level level1, 10 frames"), std::string::npos) << output;
+  EXPECT_NE(output.find("launch to the end of the first frame: "), std::string::npos) << output;
+  EXPECT_NE(output.find("peak resident memory: "), std::string::npos) << output;
+  for (const char* part : {"physics", "publication", "script", "draw", "present", "other", "frame"}) {
+    const std::size_t row = output.find("\n" + std::string(part) + " ");
+    ASSERT_NE(row, std::string::npos) << part << "\n" << output;
+    // The row's wall median: above zero for the parts a level's frame always goes through.
+    const double median = std::strtod(output.c_str() + row + 1 + std::strlen(part), nullptr);
+    if (std::string(part) != "physics" && std::string(part) != "other") {
+      EXPECT_GT(median, 0.0) << part << "\n" << output;
+    }
+  }
+}
+#endif
 
 }  // namespace
