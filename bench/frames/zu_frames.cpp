@@ -31,6 +31,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -294,9 +295,10 @@ int runHarness(const Options& options) {
     const double firstWall = seconds(CLOCK_MONOTONIC) - startWall;
     const double firstCpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
 
-    Harness harness(*app->getGameLua());
-    if (!options.level.empty()) harness.startLevel(options.level);
-    FrameClock& clock = harness.clock();
+    // Lets go of the game before the application ends it.
+    std::unique_ptr<Harness> harness(new Harness(*app->getGameLua()));
+    if (!options.level.empty()) harness->startLevel(options.level);
+    FrameClock& clock = harness->clock();
     auto frame = [&](int number) {
       clock.begin();
       application.advanceTimeMicros(step);
@@ -339,6 +341,7 @@ int runHarness(const Options& options) {
       std::printf("%-12s %12.3f %7.3f %7.3f   %11.3f %7.3f %7.3f\n", p == PART_COUNT ? "frame" : PART_NAMES[p],
                   w.median, w.p95, w.max, c.median, c.p95, c.max);
     }
+    harness.reset();
     code = application.finish();
   }
   io::Settings::instance().clear();
