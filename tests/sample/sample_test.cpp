@@ -5,6 +5,7 @@
 // program itself, with a counted run and its failures at start-up.
 #include "SampleTestSupport.h"
 
+#include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,8 @@ void fling(SampleGame& game, int dx, int dy) {
 class SampleTest : public ::testing::Test {
  protected:
   zutest::TempFolder dir;
+  // Until the player picks one, the game speaks the system's language (LANG).
+  zutest::ScopedEnv language{"LANG", "C.UTF-8"};
 };
 
 TEST_F(SampleTest, ALevelPlayedToItsEndLeavesABestScoreThatTheMenuShowsAfterARelaunch) {
@@ -136,6 +139,24 @@ TEST_F(SampleTest, ALevelPlayedToItsEndLeavesABestScoreThatTheMenuShowsAfterARel
       EXPECT_LT(regionDifference(freshMenu, menu, 0, 0, 480, 80), 0.001);
     }
   }
+}
+
+TEST_F(SampleTest, TheMusicPlaysAndTheLanguageChosenInTheMenuStaysAfterARelaunch) {
+  const std::string documents = dir.path() + "/docs";
+  {
+    SampleGame game(looseBundle(), documents);
+    ASSERT_TRUE(game.frames(3));
+    EXPECT_EQ(game.eval("_G.res.isAudioPlaying('music')"), "true");  // the mp3 loop
+    EXPECT_EQ(game.eval("locale"), "en_EN");
+    EXPECT_EQ(game.eval("_G.res.getString('texts', 'LEVEL_1')"), "Level 1");
+    game.tap(130, 200);  // "Suomeksi"
+    EXPECT_EQ(game.eval("locale"), "fi_FI");
+    EXPECT_EQ(game.eval("_G.res.getString('texts', 'LEVEL_1')"), "Taso 1");
+  }
+  SampleGame game(looseBundle(), documents);
+  ASSERT_TRUE(game.frames(3));
+  EXPECT_EQ(game.eval("settings.language"), "fi_FI");
+  EXPECT_EQ(game.eval("_G.res.getString('texts', 'QUIT')"), "Lopeta");
 }
 
 TEST_F(SampleTest, TheFirstLevelLooksAsItsReferencePicture) {
