@@ -104,7 +104,9 @@ TEST_F(StepTest, MovingFlagsOfABodyOnTheGround) {
     run("setVelocity('c', " + std::to_string(c.vx) + ", 0) setAngularVelocity('c', " + std::to_string(c.w) + ")");
     frame(STEP);
     EXPECT_EQ(boolean("hasMovingObjects"), c.moving);
-    if (c.zeroTolerance >= 0) EXPECT_EQ(boolean("hasMovingObjectsZeroTolerance"), c.zeroTolerance == 1);
+    if (c.zeroTolerance >= 0) {
+      EXPECT_EQ(boolean("hasMovingObjectsZeroTolerance"), c.zeroTolerance == 1);
+    }
     EXPECT_TRUE(boolean("hasAwakeObjects"));
   }
 }
