@@ -14,7 +14,8 @@
 ///
 /// On success output holds exactly the bytes produced and the result is true;
 /// encrypting n bytes gives (n / 16 + 1) x 16 bytes, so an empty input gives one block.
-/// On failure the result is false and output holds inputLength + 16 zero bytes.
+/// On failure the result is false and output holds inputLength + 16 zero bytes (an
+/// input longer than INT_MAX - 16 bytes fails at once and leaves output as it was).
 ///
 /// decrypt fails for an input whose length is not a positive multiple of 16 and for
 /// bad padding. A wrong key shows only through the padding: the format has no checksum,

@@ -41,23 +41,23 @@ void syncFolder(const std::string& path) {
 }  // namespace
 
 void writeFileAtomically(const lang::String& path, const void* data, int size) {
+  // Errors name the file the caller asked for; the temporary one is a detail.
   const std::string target(path.data(), size_t(path.length()));
   const std::string temp = target + ".tmp";
-  const lang::String tempName(temp.c_str());
 
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) lang::throwError(io::IOException(lang::Format("Failed to open {0}", tempName)));
+  if (fd < 0) lang::throwError(io::IOException(lang::Format("Failed to open {0}", path)));
 
   bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size > 0 ? size_t(size) : 0);
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (!ok) {
     ::unlink(temp.c_str());
-    lang::throwError(io::IOException(lang::Format("Failed to write {1} bytes to {0}", tempName, size)));
+    lang::throwError(io::IOException(lang::Format("Failed to write {1} bytes to {0}", path, size)));
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
-    lang::throwError(io::IOException(lang::Format("Failed to rename {0}", tempName)));
+    lang::throwError(io::IOException(lang::Format("Failed to replace {0}", path)));
   }
   syncFolder(target);
 }

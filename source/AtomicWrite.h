@@ -11,10 +11,10 @@
 /// ones, whole. The temporary file is path followed by ".tmp"; one left behind by a cut
 /// is overwritten by the next write.
 ///
-/// Throws io::IOException "Failed to open {0}" when the temporary file cannot be
-/// created, "Failed to write {1} bytes to {0}" when the bytes cannot be written or
-/// synced, and "Failed to rename {0}" when the rename fails; the old file is then
-/// untouched and the temporary file is removed. Main thread only (the temporary name
+/// Throws io::IOException naming path: "Failed to open {0}" when the temporary file
+/// cannot be created, "Failed to write {1} bytes to {0}" when the bytes cannot be
+/// written or synced, and "Failed to replace {0}" when the rename fails; the old file
+/// is then untouched and the temporary file is removed. Main thread only (the temporary name
 /// is not unique between threads).
 void writeFileAtomically(const lang::String& path, const void* data, int size);
 

@@ -5,7 +5,7 @@
 // into the bridge, the strict argument reads and the strings made from them.
 #include "support/TempFolder.h"
 #include "support/ToolkitWriters.h"
-#include "zu3d/game/RecordingContext.h"
+#include "support/RecordingContext.h"
 
 #include <game/LuaResources.h>
 #include <game/Resources.h>
@@ -56,7 +56,7 @@ const std::string& folder() {
 
 // The registry as the game sets it up, with "res" in the state's globals.
 struct Setup {
-  gametest::RecordingContext context;
+  zutest::RecordingContext context;
   lua::LuaState state;
   game::LuaResources res{&state, &context};
 

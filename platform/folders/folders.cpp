@@ -102,7 +102,7 @@ std::string executableFolder() {
 
 std::string defaultDocumentsFolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory specification ignores a relative XDG_DATA_HOME.
+  // XDG_DATA_HOME counts only as an absolute path; a relative one is ignored.
   if (xdg && xdg[0] == '/') return join(xdg, "zu");
   const char* home = std::getenv("HOME");
   std::string base;

@@ -166,6 +166,9 @@ void TestOS::setOrientation(gr::Context::OrientationType orientation) {
 void GameTest::SetUp() {
   grtest::ContextTest::SetUp();
   std::filesystem::create_directories(docsDir());
+  io::AppDataInputStream::setRootPath(docsDir().c_str());
+  io::AppDataOutputStream::setRootPath(docsDir().c_str());
+  platform::setDocumentsPath(docsDir());
   io::Settings::instance().setOverride("content_key", CONTENT_KEY_HEX);
   io::Settings::instance().setOverride("save_key", SAVE_KEY_HEX);
   pf::AccelerometerImpl::sm_data = math::float3(0, 0, 0);

@@ -8,7 +8,7 @@
 #ifndef TESTS_GAME_GAMETESTSUPPORT_H
 #define TESTS_GAME_GAMETESTSUPPORT_H
 
-#include "zu3d/gr/GrTestUtil.h"
+#include "zu3d/gr/GrTestSupport.h"
 
 #include "support/Messages.h"
 #include "support/TempFolder.h"

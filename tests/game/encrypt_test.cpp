@@ -61,7 +61,9 @@ TEST(Encrypt, RoundTripsEveryLengthAroundTheBlockSize) {
     ASSERT_TRUE(encrypt(key(), plain, cipher));
     // PKCS#7 always pads: a whole extra block when the length is a multiple of 16.
     EXPECT_EQ(size_t(cipher.size()), (n / 16 + 1) * 16);
-    if (n > 0) EXPECT_NE(str(cipher).substr(0, n), str(plain));
+    if (n > 0) {
+      EXPECT_NE(str(cipher).substr(0, n), str(plain));
+    }
     ASSERT_TRUE(decrypt(key(), cipher, back));
     EXPECT_EQ(str(back), str(plain));
   }

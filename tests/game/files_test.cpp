@@ -267,7 +267,7 @@ TEST_F(FilesTest, AFailedSaveAtTheEndIsReportedAndTheGameStillEnds) {
   testing::internal::CaptureStderr();
   stop();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Unable to save settings.lua: Failed to rename"), std::string::npos) << err;
+  EXPECT_NE(err.find("Unable to save settings.lua: Failed to replace " + docsDir() + "/settings.lua"), std::string::npos) << err;
   EXPECT_FALSE(exists(docsDir() + "/settings.lua.tmp"));
 }
 

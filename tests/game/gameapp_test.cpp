@@ -74,7 +74,9 @@ TEST_F(GameAppTest, TheClipLimitsOfTheFirstThreeTracksAreSetAfterTheStartUpAsset
     runScript("ids = {} for i = 1, " + std::to_string(l[1] + 1) + " do ids[i] = _G.res.playAudio('beep', 1, true, " +
               std::to_string(l[0]) + ") end");
     EXPECT_NE(eval("ids[" + std::to_string(l[1]) + "]"), "-1") << "track " << l[0];
-    if (l[0] <= 3) EXPECT_EQ(eval("ids[" + std::to_string(l[1] + 1) + "]"), "-1") << "track " << l[0];
+    if (l[0] <= 3) {
+      EXPECT_EQ(eval("ids[" + std::to_string(l[1] + 1) + "]"), "-1") << "track " << l[0];
+    }
     runScript("_G.res.stopAllAudio()");
   }
 }

@@ -9,20 +9,18 @@
 
 #include <tools/ToolError.h>
 
+#include <gr/SurfaceFormat.h>
+#include <img/ImageReader.h>
 #include <io/FileInputStream.h>
+#include <lang/Ptr.h>
 #include <lang/String.h>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace toolstest {
 
@@ -61,6 +59,30 @@ inline std::string readStream(const std::string& name) {
   return bytes;
 }
 
+/// An image as the engine decodes it: pixels 0xAARRGGBB, rows from the top.
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+  std::uint32_t at(int x, int y) const { return argb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+/// Decodes a PNG file with the engine's image reader, in A8R8G8B8.
+inline Decoded decodePng(const std::string& path) {
+  io::FileInputStream in(str(path));
+  lang::Ptr<img::ImageReader> reader = new img::ImageReader(&in, io::FILEFORMAT_PNG);
+  Decoded d;
+  d.width = reader->surfaceWidth();
+  d.height = reader->surfaceHeight();
+  std::vector<unsigned char> bytes(size_t(d.width) * size_t(d.height) * 4);
+  reader->readSurface(bytes.data(), d.width * 4, d.width, d.height, gr::SurfaceFormat(gr::SurfaceFormat::SURFACE_A8R8G8B8),
+                      nullptr, gr::SurfaceFormat());
+  for (size_t i = 0; i < bytes.size(); i += 4)
+    d.argb.push_back(std::uint32_t(bytes[i]) | std::uint32_t(bytes[i + 1]) << 8 | std::uint32_t(bytes[i + 2]) << 16 |
+                     std::uint32_t(bytes[i + 3]) << 24);
+  return d;
+}
+
 /// What a program run gave.
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when it did not exit normally
@@ -71,46 +93,8 @@ struct ProgramRun {
 /// Runs one of the tools (built beside zu-crypt) with the arguments and the test's
 /// environment, without the key settings ZU_CONTENT_KEY and ZU_SAVE_KEY unless env
 /// ("NAME=value" entries) gives them.
-inline ProgramRun runTool(const std::string& tool, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env = {}) {
-  TempFolder files;
-  const std::string out = files / "out", err = files / "err";
-  const std::string program = std::string(ZU_TOOLS_BIN_DIR) + "/" + tool;
-
-  std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.compare(0, 15, "ZU_CONTENT_KEY=") != 0 && entry.compare(0, 12, "ZU_SAVE_KEY=") != 0)
-      envText.push_back(entry);
-  }
-  envText.insert(envText.end(), env.begin(), env.end());
-  std::vector<char*> envp, argv;
-  for (std::string& e : envText) envp.push_back(&e[0]);
-  envp.push_back(nullptr);
-  std::vector<std::string> argText{program};
-  argText.insert(argText.end(), args.begin(), args.end());
-  for (std::string& a : argText) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
-  ProgramRun run;
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-    ADD_FAILURE() << "could not run " << program;
-    return run;
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = zutest::readFile(out);
-  run.err = zutest::readFile(err);
-  return run;
-}
+ProgramRun runTool(const std::string& tool, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env = {});
 
 }  // namespace toolstest
 

@@ -77,6 +77,7 @@ TEST_F(CryptTest, BadKeysAreRefusedWithoutShowingThem) {
   const std::string folder = settingsFolder("content_key=" + shortKey + "\n");
   writeFile(dir / "bad.txt", std::string("zz") + (testKeyHex() + 2));
   writeFile(dir / "other.settings", std::string("content_key=") + testKeyHex());
+  writeFile(dir / "zero.txt", std::string(testKeyHex()) + std::string(1, '\0') + "00");
 
   struct Case {
     const char* name;
@@ -90,6 +91,8 @@ TEST_F(CryptTest, BadKeysAreRefusedWithoutShowingThem) {
        "Setting content_key must be 64 hexadecimal digits (key file " + dir / "bad.txt" + ")"},
       {"no save key in the file", {"save_key", "", folder},
        "Setting save_key is not set (give --key-file, ZU_SAVE_KEY or --settings)"},
+      {"zero byte in the key file", {"content_key", dir / "zero.txt", ""},
+       dir / "zero.txt" + ": holds a zero byte, not 64 hexadecimal digits"},
       {"missing key file", {"content_key", dir / "none.txt", ""}, dir / "none.txt" + ": No such file or directory"},
       {"settings file of another name", {"content_key", "", dir / "other.settings"},
        dir / "other.settings" + ": a settings file is named zu.settings (or give its folder)"},

@@ -124,6 +124,10 @@ lang::Array<unsigned char> loadKey(const KeySource& source) {
       std::string digits = readFile(source.keyFile);
       std::string key = trimmed(digits);
       wipe(digits);
+      if (key.find('\0') != std::string::npos) {
+        wipe(key);
+        throw ToolError(source.keyFile + ": holds a zero byte, not 64 hexadecimal digits");
+      }
       settings.setOverride(name, lang::String(key.c_str()));
       wipe(key);
       origin = "key file " + source.keyFile;

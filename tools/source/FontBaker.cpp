@@ -14,9 +14,11 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace tools {
@@ -68,6 +70,10 @@ class FreeType {
   FreeType& operator=(const FreeType&) = delete;
 
   FT_Face open(const std::string& path, int size) {
+    if (FILE* f = std::fopen(path.c_str(), "rb"))
+      std::fclose(f);
+    else
+      throw ToolError(path + ": " + std::strerror(errno));
     const FT_Error error = FT_New_Face(m_library, path.c_str(), 0, &m_face);
     if (error != 0) {
       m_face = nullptr;

@@ -29,8 +29,10 @@ Image readPng(const std::string& path) {
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
+    throw ToolError(path + ": not a PNG file");
   if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
-    throw ToolError(path + ": not a PNG file (" + png.message + ")");
+    throw ToolError(path + ": damaged PNG file (" + png.message + ")");
   if (png.width == 0 || png.height == 0 || png.width > MAX_SIDE || png.height > MAX_SIDE) {
     png_image_free(&png);
     throw ToolError(path + ": " + std::to_string(png.width) + " x " + std::to_string(png.height) +

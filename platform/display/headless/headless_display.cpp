@@ -52,7 +52,7 @@ HeadlessDisplay::~HeadlessDisplay() { close(); }
 void HeadlessDisplay::createBackBuffer(const DisplayConfig& config) {
   const GL& g = glDirect();
   const char* extensions = reinterpret_cast<const char*>(g.glGetString(GL_EXTENSIONS));
-  if (!hasExtension(extensions, "GL_OES_framebuffer_object"))
+  if (!hasGLExtension(extensions, "GL_OES_framebuffer_object"))
     throw DisplayError("GL lacks GL_OES_framebuffer_object");
   GLint largest = 0;
   g.glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_OES, &largest);
@@ -61,7 +61,7 @@ void HeadlessDisplay::createBackBuffer(const DisplayConfig& config) {
                        " exceeds the largest renderbuffer, " + std::to_string(largest) + "x" +
                        std::to_string(largest));
 
-  bool rgba8 = config.bitsPerPixel == 32 && hasExtension(extensions, "GL_OES_rgb8_rgba8");
+  bool rgba8 = config.bitsPerPixel == 32 && hasGLExtension(extensions, "GL_OES_rgb8_rgba8");
   setColorBits(rgba8 ? 32 : 16);
 
   g.glGenFramebuffersOES(1, &m_framebuffer);

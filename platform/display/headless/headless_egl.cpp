@@ -46,17 +46,6 @@ GLProc lookupProc(const char* name) { return reinterpret_cast<GLProc>(eglGetProc
 
 }  // namespace
 
-bool hasExtension(const char* list, const char* name) {
-  if (!list) return false;
-  std::size_t length = std::strlen(name);
-  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length) {
-    bool starts = p == list || p[-1] == ' ';
-    bool ends = p[length] == ' ' || p[length] == '\0';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 std::string hex(unsigned value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%04X", value);
@@ -107,7 +96,7 @@ void HeadlessEGL::open() {
 void HeadlessEGL::openSurfaceless() {
   // The client extensions are those of EGL itself, asked for without a display.
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (!hasExtension(client, "EGL_EXT_platform_base") || !hasExtension(client, "EGL_MESA_platform_surfaceless"))
+  if (!hasGLExtension(client, "EGL_EXT_platform_base") || !hasGLExtension(client, "EGL_MESA_platform_surfaceless"))
     throw DisplayError("EGL lacks EGL_MESA_platform_surfaceless");
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -115,7 +104,7 @@ void HeadlessEGL::openSurfaceless() {
   m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (m_display == EGL_NO_DISPLAY) throw eglFailure("eglGetPlatformDisplayEXT");
   initialize();
-  if (!hasExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
+  if (!hasGLExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
     throw DisplayError("display lacks EGL_KHR_surfaceless_context");
   // Surface type 0 matches every config: no surface is ever made on this platform.
   createContext(chooseConfig(0), EGL_NO_SURFACE);

@@ -64,8 +64,6 @@ class HeadlessEGL {
   std::string m_renderer;     // GL_RENDERER and GL_VERSION, read once
 };
 
-/// Whether a space-separated extension list holds the name as a whole word.
-bool hasExtension(const char* list, const char* name);
 /// "0x" and four hexadecimal digits.
 std::string hex(unsigned value);
 

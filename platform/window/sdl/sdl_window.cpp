@@ -4,7 +4,11 @@
 
 #include "gl/gl_loader.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +51,23 @@ void viewPointAt(InterfaceOrientation orientation, float lx, float ly, float& vx
 
 GLProc lookupProc(const char* name) { return reinterpret_cast<GLProc>(SDL_GL_GetProcAddress(name)); }
 
+// Keeps the GL driver that EGL loaded mapped until the process ends. SDL terminates its
+// EGL display when it quits, which unloads the driver: a later window would load it
+// again, and the driver's own leftovers could no longer be traced to it by a leak
+// checker (the headless display never terminates its display for the same reason).
+void keepGLDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium"))) {
+          // Marks the loaded object as never to be unloaded; loads nothing.
+          dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace
 
 // ---- SdlWindow --------------------------------------------------------------------
@@ -86,9 +107,13 @@ void SdlWindow::resize() {
 void SdlWindow::orientationChanged() { resize(); }
 
 Touch SdlWindow::touchAt(std::uintptr_t id, int x, int y) const {
-  // The centre of the window pixel, in points of the turned screen.
-  float lx = (x + 0.5f) / m_scale;
-  float ly = (y + 0.5f) / m_scale;
+  // The screen pixel under the window pixel, as whole points. Whole points pass the
+  // view's truncation and the context's orientation mapping unchanged, so the App hears
+  // the very screen pixel that was clicked, in every orientation; a fraction would be
+  // cut the wrong way once the axes are turned.
+  auto screenPixel = [this](int v) { return static_cast<float>(v >= 0 ? v / m_scale : -((-v + m_scale - 1) / m_scale)); };
+  float lx = screenPixel(x);
+  float ly = screenPixel(y);
   Touch touch{id, 0, 0};
   viewPointAt(m_application.statusBarOrientation(), lx, ly, touch.x, touch.y);
   return touch;
@@ -122,6 +147,7 @@ SdlGLContext::SdlGLContext(SdlWindow& window) : m_window(&window) {
     if (!m_presenter) throw std::runtime_error(std::string("no presenting context: ") + SDL_GetError());
     createPresenter();
     SDL_GL_MakeCurrent(window.handle(), m_context);
+    keepGLDriverLoaded();
   } catch (...) {
     if (m_presenter) SDL_GL_DeleteContext(m_presenter);
     SDL_GL_MakeCurrent(window.handle(), nullptr);

@@ -92,6 +92,7 @@ void RecordingApp::mouseMove(int x, int y) {
 
 void RecordingApp::touchBegan(const framework::TouchEvent& touch) {
   m_log.push_back(text("touchBegan %lu %d,%d", static_cast<unsigned long>(touch.id), touch.x, touch.y));
+  if (throwOnEvents) lang::throwError(lang::Exception(lang::Format("touch failed")));
   App::touchBegan(touch);
 }
 
@@ -108,10 +109,12 @@ void RecordingApp::touchEnded(const framework::TouchEvent& touch) {
 void RecordingApp::activate(bool active) {
   m_log.push_back(text("activate %d", active));
   App::activate(active);
+  if (throwOnEvents) lang::throwError(lang::Exception(lang::Format("activate failed")));
 }
 
 bool RecordingApp::activateAudio(bool active) {
   m_log.push_back(text("activateAudio %d", active));
+  if (throwOnEvents) lang::throwError(lang::Exception(lang::Format("audio failed")));
   return true;
 }
 

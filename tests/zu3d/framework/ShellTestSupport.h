@@ -48,6 +48,7 @@ class RecordingApp : public framework::App {
 
   std::vector<float> steps;       // every frame's dt
   bool logFrames = false;         // whether frames write "update" into the log
+  bool throwOnEvents = false;     // activation, audio and touches throw lang::Exception
   gr::Context* lastContext = nullptr;
   int lastFlag = 0;
   // What the next frame does, once.

@@ -166,6 +166,26 @@ TEST_F(AppControllerTest, ExceptionFromAFrameIsReportedAndStopsTheLoopUntilActiv
   EXPECT_EQ(4u, app().steps.size());
 }
 
+TEST_F(AppControllerTest, ExceptionFromAPlatformEventIsReportedAndTheShellGoesOn) {
+  launch();
+  app().throwOnEvents = true;
+  ::testing::internal::CaptureStderr();
+  m_application.resignActive();
+  m_application.becomeActive();
+  m_application.audioInterruption(true);
+  m_application.touchesBegan({platform::Touch{1, 1, 1}});
+  EXPECT_EQ(
+      "Exception from game: activate failed\n"
+      "Exception from game: activate failed\n"
+      "Exception from game: audio failed\n"
+      "Exception from game: touch failed\n",
+      ::testing::internal::GetCapturedStderr());
+  // The loop runs, as activation left it.
+  EXPECT_TRUE(m_controller.isUpdating());
+  app().throwOnEvents = false;
+  frame(10 * MS);
+}
+
 TEST_F(AppControllerTest, StartAndStopAreIdempotent) {
   launch();
   m_controller.startUpdate();  // running: no second thread

@@ -239,3 +239,23 @@ TEST_F(FramebufferTest, AViewWithoutRoomGivesAnIncompleteFramebuffer) {
 
 }  // namespace
 }  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+TEST_F(ShellTest, TouchesBeforeTheAppExistsAreDropped) {
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    // The window is up and the view hears touches, but there is no App yet.
+    m_application.touchesBegan({platform::Touch{1, 1, 1}});
+    m_app = new RecordingApp(os, m_log);
+    return m_app;
+  });
+  m_application.launch(m_controller);
+  EXPECT_EQ(0u, m_controller.contentView()->singleTouch());
+  m_application.touchesEnded({platform::Touch{1, 2, 2}});
+  EXPECT_EQ(takeLog(), (std::vector<std::string>{"activate 1", "touchEnded 1 2,318"}));
+  EXPECT_FALSE(app().isKeyDown(framework::App::LBUTTON));
+}
+
+}  // namespace
+}  // namespace shelltest

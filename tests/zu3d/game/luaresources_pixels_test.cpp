@@ -3,7 +3,7 @@
 // the pixels are read back.
 #include "GameTestSupport.h"
 
-#include "zu3d/gr/GrTestUtil.h"
+#include "zu3d/gr/GrTestSupport.h"
 #include "zu3d/lua/LuaTestSupport.h"
 
 #include <game/LuaResources.h>

@@ -114,4 +114,13 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
 /// the frame.
 void updateScrFunc();
 
+/// What the process entry does: takes the settings given as "--name=value" out of
+/// argv, finds the bundle folder (setting data_dir) and the documents folder
+/// (documents_dir; made when missing), loads the settings files there, creates the
+/// application with the back end the setting platform names (the first that can be
+/// created when unset) and runs it with an AppController. Returns the exit code the
+/// App quit with (0 when the window was closed); an exception from the settings or the
+/// launch is reported as "ERROR: <message>" on standard error and gives 1.
+int shellMain(int argc, char** argv);
+
 #endif

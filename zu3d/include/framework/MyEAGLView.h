@@ -2,6 +2,10 @@
 #define FRAMEWORK_MYEAGLVIEW_H
 
 #include <gr/Context.h>
+
+namespace framework {
+class App;
+}
 #include <platform/gl.h>
 #include <platform/window.h>
 
@@ -72,6 +76,10 @@ class MyEAGLView : public platform::ViewResponder {
 
   // Handles one touch's end or cancel, which do the same.
   void touchesFinished(const std::vector<platform::Touch>& touches);
+  // The handlers' work, once an App exists.
+  void beginTouches(framework::App* app, const std::vector<platform::Touch>& touches);
+  void moveTouches(framework::App* app, const std::vector<platform::Touch>& touches);
+  void finishTouches(framework::App* app, const std::vector<platform::Touch>& touches);
 
   GLint backingWidth = 0;   // the colour renderbuffer's size as GL reports it
   GLint backingHeight = 0;

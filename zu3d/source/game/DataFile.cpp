@@ -6,14 +6,15 @@
 #include <io/PathName.h>
 #include <lang/Format.h>
 
+#include <memory>
+
 namespace game {
 
 DataFile::DataFile(const lang::String& path) : m_path(path) {
   io::FileInputStream in(path);
-  const int size = in.available();
-  reset(nullptr, size);
-  if (size > 0 && in.read(data(), size) != size)
-    lang::throwError(io::IOException(lang::Format("Failed to read {1} bytes from {0}", path, size)));
+  int size = 0;
+  const std::unique_ptr<char[]> bytes = io::readWhole(&in, &size);
+  reset(bytes.get(), size);
 }
 
 DataFile::~DataFile() {}

@@ -16,6 +16,7 @@
 #include <platform/audio_session.h>
 #include <platform/folders.h>
 
+#include "GameCall.h"
 #include "StatusBar.h"
 
 #include <cstdio>
@@ -28,16 +29,6 @@ struct AppController::LoopThread {
   std::atomic<bool> finished{false};
   std::thread thread;
 };
-
-namespace {
-
-// What the user must see even though the engine's debug output is silent.
-void report(const char* text) {
-  std::fputs(text, stderr);
-  std::fflush(stderr);
-}
-
-}  // namespace
 
 AppController::AppController()
     : m_oldtime(0),
@@ -134,13 +125,13 @@ void AppController::applicationDidBecomeActive() {
   if (platform::Application* application = platform::Application::shared())
     m_oldtime = application->currentTimeMicros();
   startUpdate();
-  if (m_app) m_app->activate(true);
+  if (m_app) framework::callGame([&] { m_app->activate(true); });
 }
 
 void AppController::applicationWillResignActive() {
   if (m_contentView) m_contentView->forgetSingleTouch();
   stopUpdate();
-  if (m_app) m_app->activate(false);
+  if (m_app) framework::callGame([&] { m_app->activate(false); });
 }
 
 void AppController::applicationWillTerminate() {
@@ -184,12 +175,12 @@ void AppController::interruptHandler(void*, unsigned int state) {
   if (state == platform::AudioSession::BEGIN_INTERRUPTION) {
     lang::Debug::printf("kAudioSessionBeginInterruption\n");
     session.setActive(false);
-    if (framework::App* app = framework::App::get()) app->activateAudio(false);
+    if (framework::App* app = framework::App::get()) framework::callGame([&] { app->activateAudio(false); });
   } else if (state == platform::AudioSession::END_INTERRUPTION) {
     lang::Debug::printf("kAudioSessionEndInterruption\n");
     session.setCategory(platform::AudioSession::CATEGORY_AMBIENT_SOUND);
     session.setActive(true);
-    if (framework::App* app = framework::App::get()) app->activateAudio(true);
+    if (framework::App* app = framework::App::get()) framework::callGame([&] { app->activateAudio(true); });
   }
 }
 
@@ -261,7 +252,7 @@ void AppController::update() {
     explicit InUpdate(bool& f) : flag(f) { flag = true; }
     ~InUpdate() { flag = false; }
   } inUpdate(m_inUpdate);
-  try {
+  bool ran = framework::callGame([&] {
     const std::int64_t now = application->currentTimeMicros();
     float dt = float(now - m_oldtime) * 0.000001f;
     m_oldtime = now;
@@ -277,17 +268,8 @@ void AppController::update() {
         application->terminate(m_app->exitCode());
       }
     }
-  } catch (const lang::Exception& e) {
-    const lang::String formatted = e.getMessage().format();
-    const std::string text(formatted.data(), static_cast<std::size_t>(formatted.length()));
-    lang::Debug::printf("Exception from game: %s\n", text.c_str());
-    report(("Exception from game: " + text + "\n").c_str());
-    stopUpdate();
-  } catch (...) {
-    lang::Debug::printf("Unknown exception from game!\n");
-    report("Unknown exception from game!\n");
-    stopUpdate();
-  }
+  });
+  if (!ran) stopUpdate();
 }
 
 void AppController::present() {

@@ -4,6 +4,8 @@
 #include <lang/Debug.h>
 #include <platform/display.h>
 
+#include "GameCall.h"
+
 using platform::gl;
 
 MyEAGLView* MyEAGLView::initWithFrameAndParameters(const platform::Rect& frame, int bits, bool depth,
@@ -123,6 +125,10 @@ void pressMouseButton(framework::App* app) {
 void MyEAGLView::touchesBegan(const std::vector<platform::Touch>& touches) {
   framework::App* app = framework::App::get();
   if (!app) return;
+  framework::callGame([&] { beginTouches(app, touches); });
+}
+
+void MyEAGLView::beginTouches(framework::App* app, const std::vector<platform::Touch>& touches) {
   for (const platform::Touch& touch : touches) {
     framework::TouchEvent event = touchEvent(touch, m_grContext);
     app->touchBegan(event);
@@ -137,6 +143,10 @@ void MyEAGLView::touchesBegan(const std::vector<platform::Touch>& touches) {
 void MyEAGLView::touchesMoved(const std::vector<platform::Touch>& touches) {
   framework::App* app = framework::App::get();
   if (!app) return;
+  framework::callGame([&] { moveTouches(app, touches); });
+}
+
+void MyEAGLView::moveTouches(framework::App* app, const std::vector<platform::Touch>& touches) {
   for (const platform::Touch& touch : touches) {
     framework::TouchEvent event = touchEvent(touch, m_grContext);
     app->touchMoved(event);
@@ -154,6 +164,10 @@ void MyEAGLView::touchesCancelled(const std::vector<platform::Touch>& touches) {
 void MyEAGLView::touchesFinished(const std::vector<platform::Touch>& touches) {
   framework::App* app = framework::App::get();
   if (!app) return;
+  framework::callGame([&] { finishTouches(app, touches); });
+}
+
+void MyEAGLView::finishTouches(framework::App* app, const std::vector<platform::Touch>& touches) {
   for (const platform::Touch& touch : touches) {
     framework::TouchEvent event = touchEvent(touch, m_grContext);
     app->touchEnded(event);
@@ -174,9 +188,11 @@ void MyEAGLView::hardwareKey(platform::HardwareKey key, bool down) {
   framework::App::KeyType code =
       key == platform::HardwareKey::VolumeUp ? framework::App::VOLUME_UP : framework::App::VOLUME_DOWN;
   if (down == app->isKeyDown(code)) return;
-  if (down)
-    app->keyDown(code);
-  else
-    app->keyUp(code);
-  app->setKeyDown(code, down);
+  framework::callGame([&] {
+    if (down)
+      app->keyDown(code);
+    else
+      app->keyUp(code);
+    app->setKeyDown(code, down);
+  });
 }
