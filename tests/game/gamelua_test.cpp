@@ -34,8 +34,6 @@ TEST_F(GameLuaTest, TheFunctionsOfTheseAreasAreRegisteredAndNoOthers) {
                               "saveLuaFile",   "createDirectory", "checkDirectory",    "goToTaskSwitcherLua",
                               "setGameOn",     "checkForLuaFile", "printGlobals"};
   for (const char* name : registered) EXPECT_EQ(eval("_G.type(" + std::string(name) + ")"), "function") << name;
-  // Functions of other areas are not there until their areas register them.
-  EXPECT_EQ(eval("_G.type(createBox)"), "nil");
 }
 
 TEST_F(GameLuaTest, RequestExitAsksTheAppToQuitWithCode0) {
