@@ -273,6 +273,8 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// The record of that name, or null. The pointer is valid until a record is added
   /// or removed.
   RenderObjectData* findObject(const lang::String& name);
+  /// The physics world; owned by the object.
+  b2World* getWorld() const { return m_world; }
 
   // ---- Script functions of the object itself ----------------------------------------
 
@@ -435,17 +437,22 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   static bool isAwake(const RenderObjectData& record);
   /// The damage model of one new contact (BeginContact without its guard).
   void contactDamage(b2Contact* contact);
-  /// The fixed steps, interpolation and state publication of one frame; returns the
-  /// rolling volumes of wood, rock and light.
-  void stepPhysics(float dt, float volumes[3]);
+  // One frame of physics, in this order (GameLuaStep.cpp):
+  /// The fixed steps that dt adds up to, keeping the snapshots of the last two; a
+  /// collision callback's exception is thrown once its step has finished.
+  void advanceWorld(float dt);
+  /// The render poses of the awake objects between their two snapshots.
+  void interpolatePoses();
   /// Writes the awake objects' states into their tables, the summary flags and the
-  /// joints' anchors; adds the rolling objects to volumes.
+  /// joints' anchors; raises the rolling volumes of wood, rock and light.
   void publishStates(float volumes[3]);
   /// Carries the awake flags of static bodies through a world step as Box2D 2.1 did.
   void beforeStep();
   void afterStep();
   /// Starts, adjusts or stops the three rolling sounds.
   void updateRollingSounds(const float volumes[3]);
+
+  friend class GameLuaProbe;  // the benchmarks time the phases of a frame one by one
 
   std::exception_ptr m_contactError;  // what a collision callback threw during the current
                                       // step; rethrown once the step has finished

@@ -86,7 +86,7 @@ void GameLua::BeginContact(b2Contact* contact) {
   // Box2D is not exception-safe, so nothing may unwind through the step: whatever the
   // damage model or a script callback throws (an engine exception, a Lua error, or
   // anything else) is kept here and thrown again once the step has returned
-  // (GameLua::stepPhysics). Nothing returns into the script that failed.
+  // (GameLua::advanceWorld). Nothing returns into the script that failed.
   try {
     contactDamage(contact);
   } catch (...) {

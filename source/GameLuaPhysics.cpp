@@ -582,6 +582,16 @@ void GameLua::setObjectParameter(const lang::String& name, float parameter, floa
     const b2BodyType type = value != 0.f ? b2_dynamicBody : b2_staticBody;
     if (body->GetType() == type) return;
     body->SetType(type);
+    // A dynamic body always has a mass: without density it weighs 1 and does not
+    // turn, as the game's levels expect (Box2D 2.4 would leave it massless, and
+    // gravity would not move it).
+    if (type == b2_dynamicBody && body->GetMass() == 0.f) {
+      b2MassData mass;
+      mass.mass = 1.f;
+      mass.center.SetZero();
+      mass.I = 0.f;
+      body->SetMassData(&mass);
+    }
     // A new type wakes the body, a static one included, and changes the mass that the
     // springs of its joints were tuned to.
     record->link->staticAwake = true;

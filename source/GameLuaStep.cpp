@@ -63,7 +63,11 @@ void GameLua::update(float dt) {
   setNumber("touchcount", float(list.size()));
 
   float volumes[3] = {0.f, 0.f, 0.f};  // rolling: wood, rock, light
-  if (m_physicsEnabled) stepPhysics(dt, volumes);
+  if (m_physicsEnabled) {
+    advanceWorld(dt);
+    interpolatePoses();
+    publishStates(volumes);
+  }
   updateRollingSounds(volumes);
 
   call("update", dt, dt);
@@ -73,7 +77,7 @@ void GameLua::update(float dt) {
 
 // ---- The physics step ------------------------------------------------------------------
 
-void GameLua::stepPhysics(float dt, float volumes[3]) {
+void GameLua::advanceWorld(float dt) {
   m_accumulator += dt;
   while (m_accumulator >= STEP) {
     beforeStep();
@@ -101,7 +105,9 @@ void GameLua::stepPhysics(float dt, float volumes[3]) {
     }
   }
   m_world->ClearForces();
+}
 
+void GameLua::interpolatePoses() {
   const float alpha = m_accumulator / STEP;
   lang::HashtableIterator<lang::String, RenderObjectData> it(m_renderObjects);
   while (it.next()) {
@@ -116,8 +122,6 @@ void GameLua::stepPhysics(float dt, float volumes[3]) {
     if (std::fabs(cur.angle - prevAngle) >= lang::Math::PI) prevAngle += cur.angle > prevAngle ? TWO_PI : -TWO_PI;
     record.renderAngle = (1.f - alpha) * prevAngle + alpha * cur.angle;
   }
-
-  publishStates(volumes);
 }
 
 void GameLua::publishStates(float volumes[3]) {
