@@ -5,6 +5,9 @@
 #define GAMELUA_H
 
 #include <box2d/box2d.h>
+#include <game/Sprite.h>
+#include <game/SpriteSheet.h>
+#include <gr/Image.h>
 #include <lang/Array.h>
 #include <lang/HashTable.h>
 #include <lang/Ptr.h>
@@ -24,11 +27,9 @@ class App;
 }
 namespace game {
 class Resources;
-class Sprite;
 }
 namespace gr {
 class Context;
-class Image;
 }
 class MaskedImage;
 class Particles;
@@ -82,8 +83,9 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
     lua::LuaTable table;         // its description table, objects.world[name]
     b2Body* body;                // owned by the world; never null in a stored record
     lang::String spriteName;     // the sprite name given at creation; never changed
-    game::Sprite* sprite;        // borrowed from its sheet; null for none
-    gr::Image* mask;             // borrowed; set by "setTexture", null for none
+    lang::Ptr<game::Sprite> sprite;            // null for none; set with useSprite
+    lang::Ptr<game::SpriteSheet> spriteSheet;  // the sheet sprite draws through, held with it
+    lang::Ptr<gr::Image> mask;   // set by "setTexture", null for none
     Pose snapshots[2];           // the poses after the last two kept steps;
                                  // m_snapshotIndex names the newer
     float size;                  // a circle's radius; -1 for a box or a polygon
@@ -100,9 +102,16 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
     lang::Ptr<BodyLink> link;    // what the body's user data points at
 
     RenderObjectData()
-        : body(nullptr), sprite(nullptr), mask(nullptr), snapshots(), size(-1.f), renderX(0.f), renderY(0.f),
+        : body(nullptr), snapshots(), size(-1.f), renderX(0.f), renderY(0.f),
           renderAngle(0.f), isBird(false), rolls(false), inFront(false), rollMaterial(0),
           hasPendingVelocity(false), pendingVelocityX(0.f), pendingVelocityY(0.f) {}
+
+    /// The sprite drawn for the object, or none. The record holds the sprite and its
+    /// sheet, so a sheet the scripts release or replace cannot leave it dangling.
+    void useSprite(game::Sprite* s) {
+      sprite = s;
+      spriteSheet = s ? s->getSheet() : nullptr;
+    }
   };
 
   /// One joint record. joint is owned by the world; null when the record has no
@@ -277,6 +286,68 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// Lists the names of the table's non-function entries on the debug output.
   void printGlobals();
 
+  // ---- Drawing: the world, trails, the background colour, 2D primitives ----------------
+  // (GameLuaDraw.cpp) The scripts draw from their "update". Positions are screen pixels
+  // unless said otherwise; they become integers truncated toward zero (saturating, NaN
+  // gives 0). Colour components from scripts are clamped to their range.
+
+  /// "setBGColor": red, green, blue 0 to 255; the clear colour becomes 0x00RRGGBB.
+  void setBGColor(float red, float green, float blue);
+  /// "drawGameNative": static objects, masked static objects, moving objects, trails,
+  /// the front layer (birds and objects marked in front), particles, in this order,
+  /// through the camera. Leaves the render state as its last drawing set it.
+  void drawGame();
+  /// "drawParticlesNative": the particles alone.
+  void drawParticles();
+  /// "drawRect": fills (x1, y1)-(x2, y2) with red, green, blue, alpha 0 to 1; without
+  /// keepState the render state is first reset (screen pixels).
+  void drawRect(float red, float green, float blue, float alpha, float x1, float y1, float x2, float y2,
+                bool keepState);
+  /// "drawTexturedRect": resets the render state and fills the rectangle with the
+  /// sheet image of the sprite of that name (any loaded sheet), repeated and scrolled
+  /// with the camera; nothing when no sheet holds the sprite. flag is not read.
+  void drawTexturedRect(const lang::String& sprite, float x1, float y1, float x2, float y2, bool flag);
+  /// "drawLine2D": red, green, blue, alpha 0 to 255; through the current render state.
+  void drawLine2D(float x1, float y1, float x2, float y2, float width, float red, float green, float blue,
+                  float alpha);
+  /// "setRenderState": up to seven numbers: translation x, y; scale x, y; rotation
+  /// (radians); pivot x, y. A trailing number that does not complete its group is
+  /// ignored; what is not given stays.
+  int setRenderState(lua::LuaState* state);
+  /// "startNewTrajectory": the other trail becomes current and is emptied.
+  void startNewTrajectory();
+  /// "addToTrajectory" and "addPuffToTrajectory": a point or a puff, world pixels, for
+  /// sub-trail 1, 2 or 3 of the current trail; other sub-trail numbers are ignored.
+  void addToTrajectory(float subTrail, float x, float y);
+  void addPuffToTrajectory(float subTrail, float x, float y);
+
+  /// The camera: the world pixel at the screen's top-left corner, and screen pixels
+  /// per world pixel.
+  float getTopLeftX() const { return m_topLeftX; }
+  float getTopLeftY() const { return m_topLeftY; }
+  float getWorldScale() const { return m_worldScale; }
+  /// The particle object (owned by this object).
+  Particles* getParticles() const { return m_particles; }
+
+  // ---- Themes (GameLuaThemes.cpp) -------------------------------------------------------
+
+  /// "setTheme": reads blockTable.themes[name] strictly; a theme is applied only when
+  /// all of it reads, else the old one stays and the error reaches the script.
+  void setTheme(const lang::String& name);
+  /// "drawBackgroundNative": the theme's colour becomes the clear colour; the
+  /// background layers are drawn across the screen, each scrolled by its factor.
+  void drawBackground();
+  /// "drawForegroundNative": the ground rectangle, then the foreground layers.
+  void drawForegroundNative();
+
+  // ---- Text clipping (GameLuaText.cpp) --------------------------------------------------
+
+  /// "clipText": word-wraps the localised text (set key, id) to lines narrower than
+  /// maxWidth pixels with the current font; the lines and the widest line's width go
+  /// to the table "clippedText" ("lines", "widestLine"). Every line takes at least one
+  /// character, and no line ends inside a surrogate pair.
+  void clipText(const lang::String& setKey, const lang::String& id, float maxWidth);
+
  private:
   // ---- Registration ----------------------------------------------------------------
   // Each area of the object adds its script functions to a FunctionList from its own
@@ -330,6 +401,18 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   int scriptSaveLuaFile(lua::LuaState* state);
   int scriptCheckForLuaFile(lua::LuaState* state);
   int scriptCreateDirectory(lua::LuaState* state);
+
+  // ---- Drawing helpers (GameLuaDraw.cpp, GameLuaThemes.cpp) -----------------------------
+
+  /// Sets the render state's rotation and pivot for the record's sprite.
+  void placeObject(const RenderObjectData& record);
+  /// Draws the record's sprite at its interpolated pose (the record has a sprite).
+  void drawObject(const RenderObjectData& record);
+  /// The sub-trail of the current trail that a script's number 1 to 3 names, or -1.
+  int subTrailIndex(float subTrail) const;
+  /// Draws one layer sprite across the screen (see GameLuaThemes.cpp): scale is the
+  /// layer's own scale, parallax its scroll factor.
+  void drawLayer(const lang::String& sheet, const lang::String& sprite, float scale, float parallax);
 
   // ---- Physics (GameLuaPhysics.cpp, GameLuaStep.cpp) -----------------------------------
 

@@ -121,7 +121,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
       m_trailGroup(0),
       m_levelMinX(0),
       m_levelMaxX(0) {
-  // The masked-image batch over the context is created here (MaskedImage.cpp).
+  m_maskedImage = new MaskedImage(m_renderContext);
 
   buildKeys();
   registerFunctions();
@@ -147,8 +147,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
 
   m_userData.add(userData());  // entry 0, {empty name, false}: the one collision-filter entry
 
-  // The particle object is created here (Particles.cpp).
-
+  m_particles = new Particles(state, this, resources);
   world.release();
 }
 

@@ -7,6 +7,8 @@
 // then under the device-bound key, then as plain text.
 #include <GameLua.h>
 
+#include <Particles.h>
+
 #include "AtomicWrite.h"
 
 #include <encrypt.h>
@@ -195,6 +197,7 @@ void GameLua::loadLevel(const lang::String& name) {
 
   lang::Debug::printf("Removing physics objects...\n");
   removePhysicsObjects();
+  m_particles->clearAll();
   for (int i = 0; i < 6; ++i) {
     m_trailPoints[i].resize(0);
     m_trailPuffs[i].resize(0);

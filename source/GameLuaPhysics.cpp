@@ -257,7 +257,7 @@ void GameLua::createObject(const char* function, const char* type, const lang::S
   RenderObjectData record;
   record.name = name;
   record.spriteName = sprite;
-  record.sprite = findSprite(m_resources, sprite);
+  record.useSprite(findSprite(m_resources, sprite));
   record.link = new BodyLink;
   record.link->name = name;
 
@@ -552,7 +552,7 @@ void GameLua::setSleeping(const lang::String& name, bool sleeping) {
 // ---- Looks and kinds ------------------------------------------------------------------------
 
 void GameLua::setSprite(const lang::String& name, const lang::String& sprite) {
-  if (RenderObjectData* record = findObject(name)) record->sprite = findSprite(m_resources, sprite);
+  if (RenderObjectData* record = findObject(name)) record->useSprite(findSprite(m_resources, sprite));
 }
 
 void GameLua::setTexture(const lang::String& name, const lang::String& sheetName) {
