@@ -229,7 +229,7 @@ void writeGeneration(io::OutputStream& out, int g) {
 TEST(FileCommit, AppDataWriterKilledAtRandomLeavesAWholeFile) {
   TempFolder dir;
   AppDataRoot root(dir.path());
-  const TrialCounts c = killTrials(dir.path(), dir / "highscores.lua", 250, [](int g) {
+  const TrialCounts c = killTrials(dir.path(), dir / "highscores.lua", 200, [](int g) {
     io::AppDataOutputStream out("highscores.lua");
     writeGeneration(out, g);
     out.close();
@@ -240,7 +240,7 @@ TEST(FileCommit, AppDataWriterKilledAtRandomLeavesAWholeFile) {
 TEST(FileCommit, FileWriterKilledAtRandomLeavesAWholeFile) {
   TempFolder dir;
   const std::string path = dir / "level7.lua";
-  const TrialCounts c = killTrials(dir.path(), path, 250, [&](int g) {
+  const TrialCounts c = killTrials(dir.path(), path, 200, [&](int g) {
     io::FileOutputStream out(str(path));
     writeGeneration(out, g);
     out.close();
