@@ -439,8 +439,8 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   void createObject(const char* function, const char* type, const lang::String& name, const lang::String& sprite,
                     float x, float y, const b2Shape& shape, float density, float friction, float restitution,
                     bool collides, bool isBird, float width, float height, float radius);
-  /// Destroys the body of a record (its joints go with it) and notes what Box2D 2.1
-  /// would have woken.
+  /// Destroys the body of a record (its joints go with it) and wakes the static
+  /// bodies it touched.
   void destroyBody(b2Body* body);
   /// Whether a joint record names the object as an end.
   bool hasJointsOf(const lang::String& name) const;
@@ -460,7 +460,7 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// Writes the awake objects' states into their tables, the summary flags and the
   /// joints' anchors; raises the rolling volumes of wood, rock and light.
   void publishStates(float volumes[3]);
-  /// Carries the awake flags of static bodies through a world step as Box2D 2.1 did.
+  /// Carry the awake flags of static bodies through a world step (GameLuaStep.cpp).
   void beforeStep();
   void afterStep();
   /// Starts, adjusts or stops the three rolling sounds.

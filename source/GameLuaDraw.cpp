@@ -58,7 +58,7 @@ void GameLua::addDrawFunctions(FunctionList& list) {
 // ---- Background colour -----------------------------------------------------------------
 
 void GameLua::setBGColor(float red, float green, float blue) {
-  // The alpha byte stays 0: the clear colour is opaque on the screen whatever it says.
+  // The alpha byte is 0, as the background drawing writes it too.
   m_bgColor = packColor(0.0, red, green, blue);
 }
 

@@ -311,8 +311,8 @@ void GameLua::createObject(const char* function, const char* type, const lang::S
 // ---- Removing objects and joints ----------------------------------------------------------
 
 void GameLua::destroyBody(b2Body* body) {
-  // Box2D 2.1 woke the bodies on both sides of a touching contact that went with a
-  // body, static ones included; 2.4 wakes only the others.
+  // A touching contact that goes with the body wakes the bodies on its other side,
+  // static ones included (Box2D wakes only the others).
   for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
     if (edge->contact->IsTouching() && edge->other->GetType() == b2_staticBody) {
       if (BodyLink* link = reinterpret_cast<BodyLink*>(edge->other->GetUserData().pointer)) link->staticAwake = true;

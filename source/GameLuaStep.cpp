@@ -193,11 +193,11 @@ void GameLua::publishStates(float volumes[3]) {
 }
 
 // ---- Static bodies' awake flags ------------------------------------------------------------
-// Box2D 2.1 let a static body join the island of the awake bodies that touch it: each
-// step woke it, and it fell asleep with them. Box2D 2.4 leaves static bodies out, so
-// the flag is carried here: after a step, a static body with a touching contact (or a
-// joint) to an awake body is awake; one whose only such neighbours fell asleep in
-// this step is asleep; any other keeps its flag.
+// A static body belongs to the pile of bodies that rest on it: it is awake while they
+// are and falls asleep with them. Box2D leaves static bodies out of its islands and
+// keeps no awake flag for them, so the flag is carried here: after a step, a static
+// body with a touching contact (or a joint) to an awake body is awake; one whose only
+// such neighbours fell asleep in this step is asleep; any other keeps its flag.
 
 void GameLua::beforeStep() {
   for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {

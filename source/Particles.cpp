@@ -93,9 +93,9 @@ ParticleSystemData* Particles::definition(const lang::String& name) {
   if (d->minScaleBegin == 0.f || d->maxScaleBegin == 0.f || d->minScaleEnd == 0.f || d->maxScaleEnd == 0.f)
     refuse(lang::Format("Particle effect {0} has a scale of 0", name));
 
-  ParticleSystemData* stored = d.release();
-  m_definitions[name] = stored;
-  return stored;
+  ParticleSystemData*& slot = m_definitions[name];  // may grow the table (and throw) first
+  slot = d.release();
+  return slot;
 }
 
 void Particles::addParticles(const lang::String& name, float count, float x, float y, float width, float height,

@@ -141,6 +141,7 @@ class Scene {
     m_app = static_cast<GameApp*>(framework::init(&m_os, m_screen.context));
     m_screen.context->setOrientation(gr::Context::ORIENTATION_PORTRAIT);
 
+    std::srand(1);  // the same particles in every run
     // 500 objects over the 16 x 24 world units of the screen: 200 plain statics, 40
     // masked statics, 250 moving objects and 10 birds; 6 trails of 200 points with a
     // puff every 20; 125 particles.

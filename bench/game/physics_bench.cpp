@@ -14,6 +14,7 @@
 //     the damage model (editing on ignores contacts).
 //
 // A scene runs for 90 frames (3 s of the game), then is built anew outside the timing.
+#include "../zu3d/BenchScreen.h"
 #include "support/TempFolder.h"
 
 #include <GameApp.h>
@@ -22,14 +23,11 @@
 
 #include <framework/App.h>
 #include <framework/OSInterface.h>
-#include <gr/ogles/EGL_Context.h>
-#include <gr/ogles/EGL_createContext.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/Settings.h>
 #include <lang/Ptr.h>
 
-#include <platform/display.h>
 #include <platform/folders.h>
 
 #include <benchmark/benchmark.h>
@@ -158,12 +156,8 @@ end
 // A game started on a headless screen over a data folder of its own.
 class Game {
  public:
-  Game() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  Game() : m_screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT) {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    m_display = platform::createDisplay(platform::DisplayConfig{320, 480, 16, false}, "headless");
-    m_context = static_cast<gr::EGL_Context*>(
-        gr::EGL_createContext(320, 480, gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT, &noPresent));
     const std::string data = m_dir.path() + "/data_iphone";
     const std::string docs = m_dir.path() + "/docs";
     std::filesystem::create_directories(docs);
@@ -183,13 +177,11 @@ class Game {
     framework::App::Configuration config;
     framework::configure(config, m_os);
     m_os.dataPath = m_dir.path();
-    m_app = static_cast<GameApp*>(framework::init(&m_os, m_context));
+    m_app = static_cast<GameApp*>(framework::init(&m_os, m_screen.context));
   }
   ~Game() {
     framework::App::deleteApp();
     io::Settings::instance().clear();
-    m_context = nullptr;
-    m_display.reset();
   }
 
   GameLua& lua() { return *m_app->getGameLua(); }
@@ -211,11 +203,8 @@ class Game {
   }
 
  private:
-  static void noPresent() {}
-
+  benchscreen::Screen m_screen;
   zutest::TempFolder m_dir;
-  std::unique_ptr<platform::Display> m_display;
-  lang::Ptr<gr::EGL_Context> m_context;
   BenchOS m_os;
   GameApp* m_app = nullptr;
 };

@@ -209,6 +209,28 @@ TEST_F(DamageTest, ABirdThatBrokeThroughKeepsItsSlowerSpeedOnceTheWreckIsGone) {
   EXPECT_EQ(number("#hits"), 1.f);
 }
 
+// A bird at rest deals no blow; a wall whose defence is below 0 breaks all the same.
+// Neither rule may divide its way to a velocity that is not finite.
+TEST_F(DamageTest, ABirdWithoutABlowBreakingThroughKeepsAFiniteVelocity) {
+  for (const char* legacy : {"false", "true"}) {
+    SCOPED_TRACE(legacy);
+    run("removeObject('bird') removeObject('wall') hits = {}");
+    run(BIRD_AND_WALL);
+    run(std::string("objects.world.wall.strength = 0.5 objects.world.wall.defence = -1 "
+                    "objects.world.bird.useLegacyCollisionPath = ") + legacy);
+    frame(STEP);
+    ASSERT_EQ(number("#hits"), 1.f);
+    EXPECT_EQ(hitBlow(), 0.f);
+    EXPECT_EQ(number("hits[1][5]"), 0.f);
+    EXPECT_EQ(number("objects.world.wall.strength"), -0.5f);
+    const b2Vec2 v = body("bird")->GetLinearVelocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+    EXPECT_EQ(v.x, 0.f);
+    frame(STEP);
+    EXPECT_TRUE(std::isfinite(body("bird")->GetPosition().y));
+  }
+}
+
 TEST_F(DamageTest, TwoBirdsReportTheFasterOnesBlowInTheContactsOrder) {
   const struct {
     float speed1, speed2;

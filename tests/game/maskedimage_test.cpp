@@ -8,6 +8,7 @@
 
 #include <MaskedImage.h>
 
+#include <game/Anchor.h>
 #include <game/Sprite.h>
 #include <game/SpriteSheet.h>
 #include <gr/Image.h>
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace drawtest;
 
@@ -202,6 +205,46 @@ TEST_F(MaskedImageTest, QuadsWithOtherImagesAreDrawnEachWithTheirOwn) {
   EXPECT_TRUE(screen().regionIs(30, 10, 16, 16, RED));
   EXPECT_TRUE(screen().regionIs(50, 10, 16, 16, YELLOW));
   EXPECT_TRUE(screen().regionIs(70, 10, 16, 16, RED));
+}
+
+// The pixels that differ from black, as their bounding box {left, top, right, bottom}
+// on the portrait read-back.
+std::vector<int> litBox(const zutest::HeadlessGL& screen) {
+  std::vector<int> box = {1 << 30, 1 << 30, -1, -1};
+  const std::vector<zutest::Rgba> pixels = screen.pixels(0, 0, screen.width(), screen.height());
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      const zutest::Rgba p = pixels[size_t(y * screen.width() + x)];
+      if (p.r < 16 && p.g < 16 && p.b < 16) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  return box;
+}
+
+TEST_F(MaskedImageTest, InLandscapeAQuadLandsWhereTheBatcherPutsTheSameSprite) {
+  gr::EGL_Context& c = context(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
+  lang::Ptr<gr::Image> mask(image("mask.png", zutest::solidImage(64, 64, RED)));
+  lang::Ptr<game::SpriteSheet> sheet(new game::SpriteSheet(image("sheet.png", zutest::solidImage(64, 64, GREEN))));
+  game::Sprite* sprite = sheet->createSprite("s", 0, 0, 24, 12, 4, 2);
+  gr::RenderState2D& rs = c.getRenderState2D();
+  rs = gr::RenderState2D();
+  rs.translation = math::float2(-10, -20);
+  rs.scale = math::float2(2, 2);
+  rs.rotation = {std::cos(0.3f), std::sin(0.3f), -std::sin(0.3f), std::cos(0.3f)};
+  rs.pivot = math::float2(4, 2);
+
+  c.clear(BLACK, true, false, false);
+  sheet->drawSprite(&c, sprite, 100, 60, game::Anchor(game::Anchor::VPIVOT, game::Anchor::HPIVOT));
+  c.getBatcher().flush();
+  const std::vector<int> drawn = litBox(screen());
+
+  c.clear(BLACK, true, false, false);
+  MaskedImage batch(&c);
+  batch.add(100, 60, mask, sprite);
+  batch.render();
+  const std::vector<int> masked = litBox(screen());
+  ASSERT_GE(drawn[2], 0);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(masked[size_t(i)], drawn[size_t(i)], 1) << "edge " << i;
 }
 
 TEST_F(MaskedImageTest, TheBatchHoldsItsImagesUntilItIsDrawn) {
