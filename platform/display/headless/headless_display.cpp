@@ -30,18 +30,6 @@ namespace headless {
 
 namespace {
 
-// Whether a space-separated extension list holds the name as a whole word.
-bool hasExtension(const char* list, const char* name) {
-  if (!list) return false;
-  std::size_t length = std::strlen(name);
-  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length) {
-    bool starts = p == list || p[-1] == ' ';
-    bool ends = p[length] == ' ' || p[length] == '\0';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 const char* eglErrorName(EGLint error) {
   switch (error) {
     case EGL_SUCCESS: return "EGL_SUCCESS";
@@ -169,8 +157,8 @@ void HeadlessDisplay::openContext() {
 void HeadlessDisplay::openSurfaceless() {
   // The client extensions are those of EGL itself, asked for without a display.
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (!hasExtension(client, "EGL_EXT_platform_base") ||
-      !hasExtension(client, "EGL_MESA_platform_surfaceless"))
+  if (!hasGLExtension(client, "EGL_EXT_platform_base") ||
+      !hasGLExtension(client, "EGL_MESA_platform_surfaceless"))
     throw DisplayError("EGL lacks EGL_MESA_platform_surfaceless");
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -178,7 +166,7 @@ void HeadlessDisplay::openSurfaceless() {
   m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (m_display == EGL_NO_DISPLAY) throw eglFailure("eglGetPlatformDisplayEXT");
   initialize();
-  if (!hasExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
+  if (!hasGLExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
     throw DisplayError("display lacks EGL_KHR_surfaceless_context");
   // Surface type 0 matches every config: no surface is ever made on this platform.
   createContext(chooseConfig(0), EGL_NO_SURFACE);
@@ -247,7 +235,7 @@ void HeadlessDisplay::loadTable() {
 void HeadlessDisplay::createBackBuffer(const DisplayConfig& config) {
   const GL& g = glDirect();
   const char* extensions = reinterpret_cast<const char*>(g.glGetString(GL_EXTENSIONS));
-  if (!hasExtension(extensions, "GL_OES_framebuffer_object"))
+  if (!hasGLExtension(extensions, "GL_OES_framebuffer_object"))
     throw DisplayError("GL lacks GL_OES_framebuffer_object");
   GLint largest = 0;
   g.glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_OES, &largest);
@@ -256,7 +244,7 @@ void HeadlessDisplay::createBackBuffer(const DisplayConfig& config) {
                        " exceeds the largest renderbuffer, " + std::to_string(largest) + "x" +
                        std::to_string(largest));
 
-  bool rgba8 = config.bitsPerPixel == 32 && hasExtension(extensions, "GL_OES_rgb8_rgba8");
+  bool rgba8 = config.bitsPerPixel == 32 && hasGLExtension(extensions, "GL_OES_rgb8_rgba8");
   setColorBits(rgba8 ? 32 : 16);
 
   g.glGenFramebuffersOES(1, &m_framebuffer);

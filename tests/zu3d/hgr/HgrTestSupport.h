@@ -1,5 +1,5 @@
-#ifndef TESTS_ZU3D_HGR_HGRTESTUTIL_H
-#define TESTS_ZU3D_HGR_HGRTESTUTIL_H
+#ifndef TESTS_ZU3D_HGR_HGRTESTSUPPORT_H
+#define TESTS_ZU3D_HGR_HGRTESTSUPPORT_H
 
 // A rendering context for the scene graph's tests: the real OpenGL ES context on the
 // headless screen, with texture loading replaced by a list of names that "load" (into

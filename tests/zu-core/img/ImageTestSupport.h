@@ -1,7 +1,7 @@
 // Helpers for the image reader tests: decoding a file held in memory into a buffer of
 // a chosen format, and the message of the error that a file gives.
-#ifndef TESTS_IMG_IMAGETESTUTIL_H
-#define TESTS_IMG_IMAGETESTUTIL_H
+#ifndef TESTS_IMG_IMAGETESTSUPPORT_H
+#define TESTS_IMG_IMAGETESTSUPPORT_H
 
 #include <gr/SurfaceFormat.h>
 #include <img/ImageReader.h>
@@ -9,6 +9,7 @@
 #include <lang/Ptr.h>
 
 #include "support/ImageWriters.h"
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ namespace imgtest {
 
 using zutest::Bytes;
 
-inline std::string text(const lang::String& s) { return std::string(s.data(), s.length()); }
+using zutest::message;
+using zutest::text;
 
 /// One decoded surface.
 struct Decoded {
@@ -65,7 +67,7 @@ inline std::string readError(const Bytes& file, io::FileFormat fmt, const char* 
                         reader->surfaceWidth(), reader->surfaceHeight(), as, nullptr,
                         gr::SurfaceFormat());
   } catch (const io::IOException& e) {
-    return text(e.getMessage().format());
+    return message(e);
   }
   return "no error";
 }

@@ -1,9 +1,9 @@
-#include "RecordingContext.h"
+#include "support/RecordingContext.h"
 
 #include <io/FileInputStream.h>
 #include <lang/Ptr.h>
 
-namespace gametest {
+namespace zutest {
 
 bool operator==(const Draw& a, const Draw& b) {
   return a.image == b.image && a.x == b.x && a.y == b.y && a.srcX == b.srcX && a.srcY == b.srcY &&
@@ -48,4 +48,4 @@ void RecordingContext::recordDraw(const Draw& draw) {
   if (m_keep) m_draws.push_back(draw);
 }
 
-}  // namespace gametest
+}  // namespace zutest

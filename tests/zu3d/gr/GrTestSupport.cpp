@@ -1,4 +1,4 @@
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <gr/ogles/EGL_Primitive.h>
 

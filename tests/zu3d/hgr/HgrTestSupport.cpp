@@ -1,4 +1,4 @@
-#include "HgrTestUtil.h"
+#include "HgrTestSupport.h"
 
 #include <gr/GraphicsException.h>
 #include <gr/ogles/EGL_createContext.h>

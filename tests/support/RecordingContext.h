@@ -1,5 +1,5 @@
-#ifndef TESTS_ZU3D_GAME_RECORDINGCONTEXT_H
-#define TESTS_ZU3D_GAME_RECORDINGCONTEXT_H
+#ifndef TESTS_SUPPORT_RECORDINGCONTEXT_H
+#define TESTS_SUPPORT_RECORDINGCONTEXT_H
 
 // A stand-in rendering context for the 2D toolkit's tests and benchmarks: it makes
 // images from files without any pixels and records every image draw (where, and which
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace gametest {
+namespace zutest {
 
 class RecordingContext;
 
@@ -147,6 +147,6 @@ class RecordingContext : public gr::Context {
   lang::String m_shaderPath;
 };
 
-}  // namespace gametest
+}  // namespace zutest
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef TESTS_ZU3D_GR_GRTESTUTIL_H
-#define TESTS_ZU3D_GR_GRTESTUTIL_H
+#ifndef TESTS_ZU3D_GR_GRTESTSUPPORT_H
+#define TESTS_ZU3D_GR_GRTESTSUPPORT_H
 
 // A headless screen with an OpenGL ES rendering context over it, and small helpers to
 // draw and inspect through the context the way the engine does.
