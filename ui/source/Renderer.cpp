@@ -77,7 +77,8 @@ AffineTransform orientationMapping(gr::Context::OrientationType orientation, flo
   }
 }
 
-bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+// Texels of edge copies around each picture in its texture.
+const int IMAGE_GUTTER = 1;
 
 gr::Rect intersect(const gr::Rect& a, const gr::Rect& b) {
   gr::Rect r(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::min(a.right(), b.right()),
@@ -202,17 +203,18 @@ void Renderer::fillRect(const AffineTransform& toWindow, const Rect& rect, const
 gr::Image* Renderer::textureOf(const Image& image) {
   lang::Ptr<gr::Image>& slot = m_images[&image];
   if (slot) return slot;
-  // A side that is not a power of two gets one more column (row) repeating the last one,
-  // inside the power-of-two texture, so that filtering at the edge never blends in the
-  // texture's unused part.
+  // The picture sits one texel in from the texture's top-left corner, framed by a copy of
+  // its own edge pixels: filtering at its edges then blends with the edge itself (as a
+  // clamped texture would), never with the far side of the repeating texture or with its
+  // unused part.
   const int w = image.width(), h = image.height();
-  const int tw = isPowerOfTwo(w) ? w : w + 1, th = isPowerOfTwo(h) ? h : h + 1;
+  const int tw = w + 2 * IMAGE_GUTTER, th = h + 2 * IMAGE_GUTTER;
   std::vector<std::uint8_t> pixels(size_t(tw) * size_t(th) * 4);
   const std::vector<std::uint8_t>& src = image.premultipliedRGBA();
   for (int y = 0; y < th; ++y) {
-    const int sy = y < h ? y : h - 1;
+    const int sy = std::min(std::max(y - IMAGE_GUTTER, 0), h - 1);
     for (int x = 0; x < tw; ++x) {
-      const int sx = x < w ? x : w - 1;
+      const int sx = std::min(std::max(x - IMAGE_GUTTER, 0), w - 1);
       std::copy_n(&src[(size_t(sy) * size_t(w) + size_t(sx)) * 4], 4, &pixels[(size_t(y) * size_t(tw) + size_t(x)) * 4]);
     }
   }
@@ -251,7 +253,9 @@ void Renderer::draw(const DisplayList& list, const AffineTransform& toWindow, fl
         if (!corners(toWindow, c.rect, &positions[0].x)) break;
         gr::Image* texture = textureOf(*c.image);
         const float tw = float(texture->getTexture()->width()), th = float(texture->getTexture()->height());
-        const float u0 = c.src.minX() / tw, u1 = c.src.maxX() / tw, v0 = c.src.minY() / th, v1 = c.src.maxY() / th;
+        const float g = float(IMAGE_GUTTER);
+        const float u0 = (c.src.minX() + g) / tw, u1 = (c.src.maxX() + g) / tw;
+        const float v0 = (c.src.minY() + g) / th, v1 = (c.src.maxY() + g) / th;
         const math::float2 texcoords[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
         const float k = std::min(alpha, 1.f) * 255.f;
         const math::float4 colors[4] = {{k, k, k, k}, {k, k, k, k}, {k, k, k, k}, {k, k, k, k}};

@@ -27,7 +27,7 @@ class Font {
   /// The setting that names the bold face's file ("ui_font_bold").
   static const char* const FONT_SETTING_BOLD;
   /// The largest pixel size drawn; larger sizes draw at it (a skin's size is outside input).
-  static const int MAX_PIXEL_SIZE = 256;
+  static constexpr int MAX_PIXEL_SIZE = 256;
 
   static Font systemFont(float pointSize) { return Font(REGULAR, pointSize); }
   static Font boldSystemFont(float pointSize) { return Font(BOLD, pointSize); }
