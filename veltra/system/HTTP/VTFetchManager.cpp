@@ -187,12 +187,14 @@ void VTFetchManager::processOutstandingFetches() {
   sortFetchQueue();
   platform::Reachability::shared().startNotifier();
 
+  // At most FETCH_SLOTS operations of priority above FETCH_PRIORITY_ALWAYS run at once,
+  // running ones included; records at that priority or below always run and take no slot.
   int slots = VTConfig::FETCH_SLOTS;
   // A start may fail at once and change the queue: walk a copy.
   const Records snapshot = m_fetchQueue;
   for (const auto& record : snapshot) {
-    const bool eligible = (slots > 0 || std::uint32_t(record->_fetchPriority()) <= VTConfig::FETCH_PRIORITY_ALWAYS) &&
-                          record->_networkOpAttemptCount() <= VTConfig::MAX_ATTEMPT_COUNT_TO_START;
+    const bool always = std::uint32_t(record->_fetchPriority()) <= VTConfig::FETCH_PRIORITY_ALWAYS;
+    const bool eligible = (slots > 0 || always) && record->_networkOpAttemptCount() <= VTConfig::MAX_ATTEMPT_COUNT_TO_START;
     if (!eligible || !contains(m_fetchQueue, record)) continue;
     if (!record->_networkOpInProgress()) {
       if (record->_postData())
@@ -200,7 +202,7 @@ void VTFetchManager::processOutstandingFetches() {
       else
         record->initiateGetWithDelegate(this);
     }
-    --slots;
+    if (!always) --slots;
   }
 }
 
