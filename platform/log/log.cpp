@@ -32,12 +32,13 @@ void mask(std::string& line, const std::vector<std::string>& secrets) {
 }  // namespace
 
 void systemLog(const char* tag, const std::string& text) {
-  std::string line = std::string(tag ? tag : "") + ": " + text;
-  for (char& c : line)
+  std::string body = text;
+  for (char& c : body)
     if (c == '\n' || c == '\r') c = ' ';
   LogState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  mask(line, s.secrets);
+  mask(body, s.secrets);
+  std::string line = std::string(tag ? tag : "") + ": " + body;
   if (s.sink) {
     s.sink(line);
   } else {

@@ -177,10 +177,10 @@ TEST_F(URLConnectionTest, PostRedirectMethods) {
 }
 
 TEST_F(URLConnectionTest, TimeLimitEndsAnUnansweredRequest) {
-  m_fake.setDelaySeconds(1.0);
+  m_fake.setDelaySeconds(0.3);
   m_fake.failNext(Fault::Delay);
   URLRequest request = get(m_fake.baseURL() + "status/200");
-  request.timeout = 0.2;
+  request.timeout = 0.1;
   Recorder r;
   run(request, r);
   EXPECT_EQ(r.events, "x");

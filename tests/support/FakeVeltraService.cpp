@@ -85,7 +85,10 @@ FakeVeltraService::FakeVeltraService(const std::string& folder) {
   startServer(0);
 }
 
-FakeVeltraService::~FakeVeltraService() { stopServer(); }
+FakeVeltraService::~FakeVeltraService() {
+  stopServer();
+  for (auto& retired : m_retired) retired.second.join();
+}
 
 std::string FakeVeltraService::host() const { return "127.0.0.1:" + std::to_string(m_port); }
 std::string FakeVeltraService::baseURL() const { return "https://" + host() + "/veltra/"; }
@@ -133,12 +136,17 @@ void FakeVeltraService::setDelaySeconds(double seconds) {
   m_delaySeconds = seconds;
 }
 
-// The server object is only ever touched by the thread that owns the fake.
+// The server object is only ever touched by the thread that owns the fake. Going down
+// closes the listening socket at once; the old server finishes the requests it holds on
+// its own threads (the caller may be the very client they wait for), and is joined when
+// the fake goes.
 void FakeVeltraService::setDown(bool down) {
-  if (down)
-    stopServer();
-  else if (!m_server)
+  if (down && m_server) {
+    m_server->stop();
+    m_retired.emplace_back(std::move(m_server), std::move(m_thread));
+  } else if (!down && !m_server) {
     startServer(m_port);
+  }
 }
 
 std::vector<RecordedRequest> FakeVeltraService::requests() const {

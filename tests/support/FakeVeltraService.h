@@ -123,6 +123,7 @@ class FakeVeltraService {
   int m_port = 0;
   std::unique_ptr<Server> m_server;
   std::thread m_thread;
+  std::vector<std::pair<std::unique_ptr<Server>, std::thread>> m_retired;  // stopped, finishing
 
   std::vector<RecordedRequest> m_requests;
   std::map<std::string, FakeResponse> m_responses;  // "METHOD path"

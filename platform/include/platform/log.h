@@ -4,9 +4,9 @@
 // The system log: short lines for whoever runs the program, written to standard error
 // as "<tag>: <text>".
 //
-// Secrets: a text registered with addLogSecret never appears in a line. Every line is
-// searched for every registered text, and each occurrence is replaced by "[hidden]"
-// before the line leaves this facility (to standard error or to a test's sink). Callers
+// Secrets: a text registered with addLogSecret never appears in a line. Every line's text
+// (not its tag) is searched for every registered text, and each occurrence is replaced
+// by "[hidden]" before the line leaves this facility (to standard error or to a test's sink). Callers
 // still never build a line from a secret on purpose; the mask is a second fence.
 //
 // Any thread may write; lines are never interleaved.
