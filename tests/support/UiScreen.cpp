@@ -10,23 +10,27 @@ namespace zutest {
 
 UiScreen* UiScreen::sm_current = nullptr;
 
-UiScreen::UiScreen(gr::Context::OrientationType orientation) : m_gl(platform::DisplayConfig{320, 480, 16, false}) {
+UiScreen::UiScreen(gr::Context::OrientationType orientation, bool ownClock)
+    : m_gl(platform::DisplayConfig{320, 480, 16, false}), m_ownClock(ownClock) {
   sm_current = this;
   m_context = static_cast<gr::EGL_Context*>(gr::EGL_createContext(320, 480, orientation, &UiScreen::present));
   m_renderer.reset(new ui::Renderer(m_context));
   m_window = new ui::Window(ui::Rect(0, 0, 320, 480));
-  platform::RunLoop& loop = platform::RunLoop::main();
-  loop.reset();
-  loop.setClock([this]() { return m_now; });
+  if (m_ownClock) {
+    platform::RunLoop& loop = platform::RunLoop::main();
+    loop.reset();
+    loop.setClock([this]() { return m_now; });
+  }
 }
 
 UiScreen::~UiScreen() {
   platform::RunLoop& loop = platform::RunLoop::main();
+  // Work still queued may hold views; it goes before the screen does.
   loop.reset();
   m_window = nullptr;
   m_renderer.reset();
   m_context = nullptr;
-  loop.setClock(std::function<double()>());
+  if (m_ownClock) loop.setClock(std::function<double()>());
   sm_current = nullptr;
 }
 

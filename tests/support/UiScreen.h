@@ -26,7 +26,10 @@ namespace zutest {
 
 class UiScreen {
  public:
-  explicit UiScreen(gr::Context::OrientationType orientation = gr::Context::ORIENTATION_PORTRAIT);
+  /// With ownClock false the run loop's clock is left to the caller (a fixture that has
+  /// its own virtual clock), and advance() must not be used.
+  explicit UiScreen(gr::Context::OrientationType orientation = gr::Context::ORIENTATION_PORTRAIT,
+                    bool ownClock = true);
   /// Drops the window, the renderer and the context, and gives the run loop its own clock
   /// back with nothing scheduled.
   ~UiScreen();
@@ -61,6 +64,7 @@ class UiScreen {
   std::unique_ptr<ui::Renderer> m_renderer;
   lang::Ptr<ui::Window> m_window;
   double m_now = 1000.0;
+  bool m_ownClock;
 
   static void present();
   static UiScreen* sm_current;

@@ -46,6 +46,13 @@ const size_t MAX_ARCHIVE_BYTES = 256u * 1024 * 1024;
 /// The archive format written; an archive of another version is read as empty.
 const int ARCHIVE_VERSION = 1;
 
+/// Theme archives: the most entries and the most bytes unpacked; an archive beyond either
+/// is refused whole.
+const int MAX_THEME_ENTRIES = 4096;
+const size_t MAX_THEME_BYTES = 32u * 1024 * 1024;
+/// Skin descriptions: the most bytes of one that are read.
+const size_t MAX_SKIN_BYTES = 1024u * 1024;
+
 }  // namespace VTConfig
 
 #endif

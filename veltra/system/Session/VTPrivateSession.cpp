@@ -156,6 +156,27 @@ void VTPrivateSession::activateVeltraSettingValue(int number, const std::string&
   if (number == 2 && value == "NO" && m_postManager) m_postManager->startPosting();
 }
 
+int VTPrivateSession::currentDeviceOrientation() const {
+  return m_deviceOrientationLock != 0 ? m_deviceOrientationLock : 1;
+}
+
+int VTPrivateSession::currentInterfaceOrientation() const {
+  const int device = currentDeviceOrientation();
+  return device == 3 || device == 4 ? device : 1;
+}
+
+ui::AffineTransform VTPrivateSession::workaroundTransformForCurrentDeviceOrientation() const {
+  const float quarter = 3.14159265f / 2.f;
+  switch (currentDeviceOrientation()) {
+    case 3:
+      return ui::AffineTransform::rotation(quarter).then(ui::AffineTransform::translation(-80.f, 80.f));
+    case 4:
+      return ui::AffineTransform::rotation(-quarter).then(ui::AffineTransform::translation(-80.f, 80.f));
+    default:
+      return ui::AffineTransform();
+  }
+}
+
 bool VTPrivateSession::is2dotXOSVersion() const {
   const std::string& version = platform::device().systemVersion;
   return version.substr(0, version.find('.')) == "2";

@@ -11,6 +11,7 @@
 #include <lang/Object.h>
 #include <lang/Ptr.h>
 #include <platform/runloop.h>
+#include <ui/Geometry.h>
 #include <platform/urlconnection.h>
 
 #include <nlohmann/json.hpp>
@@ -64,6 +65,15 @@ class VTPrivateSession : public lang::Object {
   /// Stores a setting; setting 2 set to "NO" restarts the post queue.
   void activateVeltraSettingValue(int number, const std::string& value);
   void lockToOrientation(int orientation) { m_deviceOrientationLock = orientation; }
+  /// The lock when it is not 0, else the device's orientation (a desktop never turns: 1,
+  /// portrait).
+  int currentDeviceOrientation() const;
+  /// 3 or 4 when the device orientation is 3 or 4, else 1.
+  int currentInterfaceOrientation() const;
+  /// What the interface's views turn by to follow the device: for orientation 3 a quarter
+  /// turn by +pi/2, for 4 by -pi/2, each then moved by (-80, 80) points, so that a
+  /// 480 x 320 view centred at (240, 160) covers the 320 x 480 window; identity otherwise.
+  ui::AffineTransform workaroundTransformForCurrentDeviceOrientation() const;
   /// The system's major version is 2.
   bool is2dotXOSVersion() const;
 
