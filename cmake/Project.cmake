@@ -1,6 +1,9 @@
 # Settings shared by the project's own targets (never by the third-party libraries).
 
 set(ZU_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(ZU_WARNINGS_AS_ERRORS)
+  list(APPEND ZU_WARNINGS -Werror)
+endif()
 set(ZU_SANITIZER_FLAGS "")
 if(ZU_SANITIZE)
   set(ZU_SANITIZER_FLAGS -fsanitize=${ZU_SANITIZE} -fno-omit-frame-pointer)

@@ -6,6 +6,8 @@
 #include <io/FileBundle.h>
 #include <lang/String.h>
 
+#include "support/TempFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,8 +19,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -129,19 +129,16 @@ void StdDataInputStream(benchmark::State& state) {
 
 // --- bundle index ------------------------------------------------------------------
 
-// A 10 000-record index in a temporary file, removed at exit.
+// A 10 000-record index in a temporary folder, removed with it at exit.
 const std::string& indexPath() {
-  static std::string path = [] {
-    char templ[] = "/tmp/zu-bench-index-XXXXXX";
-    const int fd = mkstemp(templ);
-    if (fd < 0) std::abort();
-    close(fd);
-    std::ofstream out(templ, std::ios::binary);
+  static const zutest::TempFolder folder;
+  static const std::string path = [] {
+    const std::string file = folder / "bundleIndex.idx";
+    std::ofstream out(file, std::ios::binary);
     for (int i = 0; i < 10000; ++i)
       out << "bundles/pack" << i % 8 << ".bin," << (i % 3 == 0 ? "images" : i % 3 == 1 ? "audio" : "levels")
           << "/file_" << i << ".dat," << i * 4096 << "," << 100 + i % 4000 << "\r\n";
-    std::atexit([] { std::remove(indexPath().c_str()); });
-    return std::string(templ);
+    return file;
   }();
   return path;
 }

@@ -7,12 +7,13 @@
 #include <audio/AudioMixer.h>
 #include <lang/Ptr.h>
 
+#include "support/TempFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -58,8 +59,6 @@ std::string dataDir() {
 class WavClips {
  public:
   WavClips() {
-    m_dir = (std::filesystem::temp_directory_path() / "zu-audio-bench").string();
-    std::filesystem::create_directories(m_dir);
     for (int c = 0; c < 8; ++c) {
       std::vector<short> s;
       for (int i = 0; i < RATE; ++i) {
@@ -67,19 +66,15 @@ class WavClips {
         s.push_back(v);
         s.push_back(v);
       }
-      const std::string path = m_dir + "/tone" + std::to_string(c) + ".wav";
+      const std::string path = m_dir / ("tone" + std::to_string(c) + ".wav");
       writeWav(path, s);
       m_paths.push_back(path);
     }
   }
-  ~WavClips() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
   const std::string& path(int i) const { return m_paths[size_t(i) % m_paths.size()]; }
 
  private:
-  std::string m_dir;
+  zutest::TempFolder m_dir;
   std::vector<std::string> m_paths;
 
   static void put(std::ofstream& out, unsigned v, int bytes) {

@@ -13,6 +13,7 @@
 #include <platform/gl.h>
 
 #include <support/ImageWriters.h>
+#include <support/TempFolder.h>
 
 #include <png.h>
 
@@ -27,8 +28,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -157,23 +156,18 @@ void BM_LoadPng1024Texture(benchmark::State& state) {
     png.rows[i] = std::uint8_t((i / 4 % 1024 + i / 4096) / 8 + (seed >> 29));
   }
   const zutest::Bytes file = zutest::writePng(png);
-  char path[] = "/tmp/zu-bench-XXXXXX.png";
-  const int fd = mkstemps(path, 4);
-  if (fd < 0 || write(fd, file.data(), file.size()) != ssize_t(file.size())) {
-    state.SkipWithError("cannot write the PNG file");
-    return;
-  }
-  close(fd);
+  const zutest::TempFolder folder;
+  const std::string path = folder / "big.png";
+  zutest::writeFile(path, std::string(file.begin(), file.end()));
 
   Screen screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
   gr::EGL_Context& c = *screen.context;
   for (auto _ : state) {
-    lang::Ptr<gr::Texture> texture(c.createTexture(lang::String(path)));
+    lang::Ptr<gr::Texture> texture(c.createTexture(lang::String(path.c_str())));
     platform::gl.glFinish();
   }
   state.counters["file_bytes"] = double(file.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * 1024 * 1024 * 4);
-  std::remove(path);
 }
 BENCHMARK(BM_LoadPng1024Texture)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,7 @@
 // conversion, not the GL batcher's.
 #include "support/ToolkitWriters.h"
 #include "support/TempFolder.h"
-#include "zu3d/game/RecordingContext.h"
+#include "support/RecordingContext.h"
 
 #include <game/BitmapFont.h>
 #include <game/SpriteSheet.h>
@@ -44,7 +44,7 @@ std::string asciiFont() {
 }
 
 void BM_DrawString40(benchmark::State& state) {
-  gametest::RecordingContext context;
+  zutest::RecordingContext context;
   context.keepDraws(false);
   lang::Ptr<game::BitmapFont> font = new game::BitmapFont(&context, asciiFont().c_str());
   const lang::String text("The quick brown fox jumps over a lazy do");  // 40 characters
@@ -59,7 +59,7 @@ void BM_DrawString40(benchmark::State& state) {
 BENCHMARK(BM_DrawString40)->Args({game::Anchor::TOP, game::Anchor::LEFT})->Args({game::Anchor::VCENTER, game::Anchor::HCENTER});
 
 void BM_StringWidth40(benchmark::State& state) {
-  gametest::RecordingContext context;
+  zutest::RecordingContext context;
   lang::Ptr<game::BitmapFont> font = new game::BitmapFont(&context, asciiFont().c_str());
   const lang::String text("The quick brown fox jumps over a lazy do");
   int sum = 0;
@@ -88,7 +88,7 @@ std::string bigSheet() {
 // draw) or drawn from pointers already looked up.
 void BM_DrawSprites10k(benchmark::State& state) {
   const bool byName = state.range(0) != 0;
-  gametest::RecordingContext context;
+  zutest::RecordingContext context;
   context.keepDraws(false);
   lang::Ptr<game::SpriteSheet> sheet = new game::SpriteSheet(&context, bigSheet().c_str());
   std::vector<lang::String> names;

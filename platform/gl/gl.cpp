@@ -22,17 +22,21 @@ const char* const s_entryNames[] = {
 static_assert(sizeof s_entryNames / sizeof s_entryNames[0] == glEntryCount,
               "one name per table entry");
 
-// Whether the GL's space-separated extension list names the extension.
-bool hasExtension(const GLubyte* list, const char* name) {
+}  // namespace
+
+bool hasGLExtension(const char* list, const char* name) {
   if (!list) return false;
-  const char* all = reinterpret_cast<const char*>(list);
   const std::size_t length = std::strlen(name);
-  for (const char* p = all; (p = std::strstr(p, name)) != nullptr; p += length)
-    if ((p == all || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+  if (length == 0) return false;
+  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length)
+    if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
   return false;
 }
 
-}  // namespace
+bool hasGLExtension(const char* name) {
+  if (!gl.glGetString) return false;
+  return hasGLExtension(reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS)), name);
+}
 
 const char* loadGL(GLProcLookup lookup) {
   GL table = {};
@@ -54,7 +58,8 @@ const char* loadGL(GLProcLookup lookup) {
 
   // Only some GLs take PVRTC, the compressed format of the game's textures; on the
   // others the stand-in decodes it.
-  if (!hasExtension(table.glGetString(GL_EXTENSIONS), "GL_IMG_texture_compression_pvrtc"))
+  if (!hasGLExtension(reinterpret_cast<const char*>(table.glGetString(GL_EXTENSIONS)),
+                      "GL_IMG_texture_compression_pvrtc"))
     table.glCompressedTexImage2D = &compressedTexImage2DDecodingPvrtc;
 
   gl = table;

@@ -44,6 +44,34 @@ std::vector<std::string> differingEntries(const platform::GL& a, const platform:
 
 }  // namespace
 
+TEST(GLExtensions, ListsNameExtensionsAsWholeWords) {
+  struct Case {
+    const char* list;
+    const char* name;
+    bool named;
+  } cases[] = {
+      {"GL_OES_a GL_OES_b", "GL_OES_a", true},
+      {"GL_OES_a GL_OES_b", "GL_OES_b", true},
+      {"GL_OES_a GL_OES_b ", "GL_OES_b", true},
+      {"GL_OES_ab GL_OES_b", "GL_OES_a", false},  // a longer name that starts the same
+      {"GL_XGL_OES_a", "GL_OES_a", false},        // a longer name that ends the same
+      {"GL_OES_ab GL_OES_a", "GL_OES_a", true},   // found after a near miss
+      {"", "GL_OES_a", false},
+      {nullptr, "GL_OES_a", false},
+      {"GL_OES_a", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::hasGLExtension(c.list, c.name), c.named) << (c.list ? c.list : "(null)") << " / " << c.name;
+}
+
+TEST(GLExtensions, TheCurrentGLIsAskedOnlyWhileADisplayExists) {
+  EXPECT_FALSE(platform::hasGLExtension("GL_OES_framebuffer_object"));
+  HeadlessGL screen({16, 16, 16, false});
+  // The headless back end cannot run without it.
+  EXPECT_TRUE(platform::hasGLExtension("GL_OES_framebuffer_object"));
+  EXPECT_FALSE(platform::hasGLExtension("GL_OES_framebuffer"));
+}
+
 TEST(GLTable, FilledByTheDisplayAndEmptiedWithIt) {
   {
     HeadlessGL screen({8, 8, 16, false});

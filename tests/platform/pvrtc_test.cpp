@@ -162,9 +162,7 @@ TEST(Pvrtc, SmallAndOddLevelsAndRefusals) {
 
 TEST(Pvrtc, GLWithoutTheExtensionTakesPvrtcThroughTheStandIn) {
   zutest::HeadlessGL screen({16, 16, 32, false});
-  const char* extensions = reinterpret_cast<const char*>(platform::gl.glGetString(GL_EXTENSIONS));
-  if (std::strstr(extensions, "GL_IMG_texture_compression_pvrtc"))
-    GTEST_SKIP() << "this GL takes PVRTC itself";
+  if (platform::hasGLExtension("GL_IMG_texture_compression_pvrtc")) GTEST_SKIP() << "this GL takes PVRTC itself";
 
   const Block k{0, A_RED, B_BLACK, false};
   const Bytes data = blocks({k, k, k, k});

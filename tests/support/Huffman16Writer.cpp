@@ -1,3 +1,4 @@
+// Writing code trees and coded streams in the 16-bit Huffman decoder's format.
 #include "support/Huffman16Writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Writing image files byte by byte for the reader tests: BMP, Targa, PNG, PVR and NTX.
 #include "support/ImageWriters.h"
 
 #include "support/Huffman16Writer.h"

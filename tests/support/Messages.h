@@ -1,12 +1,18 @@
-// Texts of strings and exception messages, for comparing them in tests.
+// Texts of strings and exception messages, for comparing them in tests. Read every
+// message through these: they take the text by length, where c_str() would cut a
+// long one at the ring buffer's size.
 #ifndef TESTS_SUPPORT_MESSAGES_H
 #define TESTS_SUPPORT_MESSAGES_H
 
+#include <io/DataCorruptedException.h>
+#include <io/IOException.h>
+#include <lang/Exception.h>
 #include <lang/String.h>
 #include <lang/Throwable.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace zutest {
@@ -30,6 +36,23 @@ std::string thrown(F&& f) {
     return "";
   }
   ADD_FAILURE() << "nothing was thrown";
+  return "";
+}
+
+/// What f throws, for tables of failure cases: "" when it throws nothing; otherwise the
+/// class of the engine exception ("corrupt" for io::DataCorruptedException, "io" for
+/// another io::IOException, "lang" for another lang::Exception), ": " and its message.
+/// Any other exception passes on.
+inline std::string failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const io::DataCorruptedException& e) {
+    return "corrupt: " + message(e);
+  } catch (const io::IOException& e) {
+    return "io: " + message(e);
+  } catch (const lang::Exception& e) {
+    return "lang: " + message(e);
+  }
   return "";
 }
 

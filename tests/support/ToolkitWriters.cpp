@@ -1,3 +1,5 @@
+// Writing the 2D toolkit's binary files: sprite sheets, bitmap fonts and localisation
+// files.
 #include "ToolkitWriters.h"
 
 #include <png.h>

@@ -13,6 +13,12 @@
 //
 // All calls on a display, and all GL calls while it lives, belong to the thread that
 // created it.
+//
+// Errors are standard exceptions (DisplayError, a std::runtime_error; std::out_of_range
+// for a misused call), not lang::Exception: the platform layer sits below the core
+// library and includes none of the engine's headers, so that the core, the renderer and
+// the tests can all build on it. Engine code that calls in and must report a failure
+// the engine's way catches std::exception there.
 
 #include <cstdint>
 #include <memory>

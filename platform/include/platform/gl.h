@@ -10,6 +10,11 @@
 //
 // The GL enums and types come from the system's GLES headers; nothing of EGL or of a
 // window system is visible here.
+//
+// Misuse throws standard exceptions (std::logic_error), not lang::Exception: like the
+// display, this layer sits below the core library and includes none of the engine's
+// headers. The calls through the table report GL's own errors as GL does, through
+// glGetError.
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -230,6 +235,15 @@ constexpr int glEntryCount = 0
 /// The GL function name of an entry ("glClear").
 const char* glEntryName(GLEntry entry);
 std::ostream& operator<<(std::ostream& out, GLEntry entry);
+
+/// Whether a space-separated extension list (GL's GL_EXTENSIONS, or EGL's
+/// EGL_EXTENSIONS) names the extension as a whole word; a null list names none. The
+/// program's one extension check: a plain substring search would take a list holding
+/// "GL_OES_foo_bar" for one holding "GL_OES_foo".
+bool hasGLExtension(const char* list, const char* name);
+/// Whether the current GL names the extension in platform::gl.glGetString(GL_EXTENSIONS);
+/// false while no display exists.
+bool hasGLExtension(const char* name);
 
 /// One argument of a recorded call. GL integers of every width (enums, names, sizes,
 /// fixed-point values, booleans) are Integer; GLfloat is Real; pointers are kept as the

@@ -1,6 +1,10 @@
+// Pixel formats: their properties, conversion between every pair (a table of cases),
+// palettes, half floats and the block formats.
 #include <gr/SurfaceFormat.h>
 #include <lang/Exception.h>
 #include <lang/String.h>
+
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -300,9 +304,8 @@ TEST(SurfaceFormat, MissingPalettesThrowBeforeWriting) {
                                   nullptr, 1);
     ADD_FAILURE() << "no exception";
   } catch (const lang::Exception& e) {
-    const lang::String msg = e.getMessage().format();
     EXPECT_EQ("Cannot convert pixels from A8R8G8B8 to P8: the destination palette is missing",
-              std::string(msg.data(), msg.length()));
+              zutest::message(e));
   }
   EXPECT_EQ(Bytes(4, 0xCC), out);
 

@@ -1,3 +1,5 @@
+// Vertex formats: layout and sizes, reading and writing components, and copying
+// between formats.
 #include <gr/VertexFormat.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-#include "ImageTestUtil.h"
+// The BMP reader: header forms, bit depths and palettes, and bad files.
+#include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 

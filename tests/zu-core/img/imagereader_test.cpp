@@ -1,4 +1,4 @@
-#include "ImageTestUtil.h"
+#include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(ImageReader, ColourMapEntriesAreStoredRedGreenBlueFourth) {
     img::ImageReader::readColorMap(&shortMap, 3, 2, map);
     ADD_FAILURE() << "no error";
   } catch (const io::IOException& e) {
-    EXPECT_EQ(text(e.getMessage().format()), "Failed to read 3 bytes from map");
+    EXPECT_EQ(message(e), "Failed to read 3 bytes from map");
   }
 }
 

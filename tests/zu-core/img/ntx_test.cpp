@@ -1,4 +1,5 @@
-#include "ImageTestUtil.h"
+// The NTX reader: plain and Huffman-coded pixels, palettes, and bad files.
+#include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "ImageTestUtil.h"
+// The PNG reader over libpng: colour types, palettes and transparency, interlacing,
+// and bad files.
+#include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,6 @@
-#include "ImageTestUtil.h"
+// The PVR reader: pixel types, compressed mip chains handed on as stored, converted
+// levels and faces, and bad files.
+#include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,7 @@ TEST(PvrReader, MipChainOfCompressedLevelsIsHandedOnAsStored) {
     small->readSurface(out.data(), 0, 16, 16, SF::SURFACE_RGBA_PVRTC_GL_2BPP, nullptr, SF());
     ADD_FAILURE() << "no error";
   } catch (const io::IOException& e) {
-    EXPECT_EQ(text(e.getMessage().format()), "Cannot read the 512-byte surface of a.pvr into a 16x16 buffer");
+    EXPECT_EQ(message(e), "Cannot read the 512-byte surface of a.pvr into a 16x16 buffer");
   }
 }
 

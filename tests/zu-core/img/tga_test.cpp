@@ -1,4 +1,6 @@
-#include "ImageTestUtil.h"
+// The Targa reader: true-colour rows in every order and coding, colour maps,
+// run-length packets, and bad files.
+#include "ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// The file bundle: parsing its index, and file input streams redirected into bundle
+// members.
 #include <io/DataCorruptedException.h>
 #include <io/DataInputStream.h>
 #include <io/FileBundle.h>

@@ -1,3 +1,5 @@
+// File input and output streams and the app-data streams, on files in a temporary
+// folder.
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
 #include <io/DataInputStream.h>

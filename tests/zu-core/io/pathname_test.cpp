@@ -1,3 +1,5 @@
+// Path names (joining, splitting, length limits) and guessing a file's format from
+// its name.
 #include <io/IOException.h>
 #include <io/PathName.h>
 

@@ -1,7 +1,11 @@
+// Property sets: the text form (keys, values, comments, separators) and the typed
+// lookups with their failures.
 #include <io/PropertyParser.h>
 
 #include <io/IOException.h>
 #include <lang/Ptr.h>
+
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +16,7 @@
 
 namespace {
 
-std::string message(const io::IOException& e) {
-  const lang::String s = e.getMessage().format();
-  return std::string(s.data(), s.length());
-}
+using zutest::message;
 
 lang::Ptr<io::PropertyParser> parse(const std::string& text, const char* name = "test.prop") {
   return new io::PropertyParser(lang::String(text.c_str()), lang::String(name));

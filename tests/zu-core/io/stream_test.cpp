@@ -1,3 +1,5 @@
+// Byte streams: big-endian typed reads, byte-array input and output, the default skip
+// and reading a stream whole.
 #include <io/ByteArrayInputStream.h>
 #include <io/ByteArrayOutputStream.h>
 #include <io/DataInputStream.h>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "support/Messages.h"
@@ -308,6 +311,61 @@ TEST(InputStream, DefaultSkipReadsInChunksAndStopsAtTheEnd) {
   EXPECT_EQ(s.reads, 3);  // 256 + 256 + 88
   EXPECT_EQ(s.skip(600), 100);
   EXPECT_EQ(s.skip(1), 0);
+}
+
+// --- reading whole --------------------------------------------------------------------
+
+// A stream that states a size, then hands out at most chunk bytes per read (the text
+// "abcdefghij..." repeated) and dries up after delivering bytes in all.
+class TricklingStream : public io::InputStream {
+ public:
+  TricklingStream(int stated, int bytes, int chunk) : m_stated(stated), m_left(bytes), m_chunk(chunk) {}
+  int read(void* data, int size) override {
+    int n = size < m_chunk ? size : m_chunk;
+    if (n > m_left) n = m_left;
+    if (n <= 0) return 0;
+    for (int i = 0; i < n; ++i) static_cast<char*>(data)[i] = char('a' + (m_pos + i) % 26);
+    m_pos += n;
+    m_left -= n;
+    return n;
+  }
+  bool seek(int, SeekMode) override { return false; }
+  int available() const override { return m_stated - m_pos; }
+  lang::String toString() const override { return "trickle"; }
+
+ private:
+  int m_stated, m_left, m_chunk, m_pos = 0;
+};
+
+TEST(InputStream, ReadWholeGathersShortReadsAndEndsWithAZero) {
+  TricklingStream in(30, 30, 7);
+  int size = -1;
+  const std::unique_ptr<char[]> bytes = io::readWhole(&in, &size);
+  ASSERT_EQ(size, 30);
+  EXPECT_EQ(std::string(bytes.get()), "abcdefghijklmnopqrstuvwxyzabcd");
+
+  TricklingStream empty(0, 0, 7);
+  EXPECT_EQ(io::readWhole(&empty, &size)[0], 0);
+  EXPECT_EQ(size, 0);
+}
+
+TEST(InputStream, ReadWholeRefusesAStreamThatDeliversLessThanItStated) {
+  struct Case {
+    int stated, bytes;
+    const char* failure;
+    std::string message;
+  } cases[] = {
+      {30, 29, nullptr, "Failed to read 30 bytes from trickle"},
+      {30, 0, nullptr, "Failed to read 30 bytes from trickle"},
+      {-4, 0, nullptr, "Failed to read -4 bytes from trickle"},
+      {30, 12, "Failed to read particle system {0}", "Failed to read particle system trickle"},
+  };
+  for (const Case& c : cases) {
+    TricklingStream in(c.stated, c.bytes, 5);
+    int size = -1;
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::readWhole(&in, &size, c.failure); }), c.message);
+    EXPECT_EQ(size, -1);
+  }
 }
 
 // --- byte-array output -------------------------------------------------------------

@@ -1,3 +1,5 @@
+// Growable arrays: growth, copies, removal, the lifetime of the values, and sizes that
+// cannot be allocated.
 #include <lang/Array.h>
 #include <lang/OutOfMemoryException.h>
 #include <lang/Ptr.h>

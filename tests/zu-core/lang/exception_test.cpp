@@ -34,7 +34,7 @@ static_assert(!std::is_polymorphic<lang::Throwable>::value, "");
 
 TEST(Exceptions, AnEngineExceptionIsCaughtAsLangException) {
   try {
-    lang::throwError<io::FileNotFoundException>(
+    lang::throwError(
         io::FileNotFoundException(lang::Format("Failed to open {0} ({1} bytes)", "level.lua", 12)));
   } catch (const lang::Exception& e) {
     EXPECT_EQ(expand(e.getMessage()), "Failed to open level.lua (12 bytes)");
@@ -59,7 +59,7 @@ TEST(Exceptions, TheThrownClassIsTheStaticOne) {
 TEST(Exceptions, MessageOutlivesTheThrowersStrings) {
   try {
     lang::String name(std::string(3000, 'n').c_str());  // long enough to need its own block
-    lang::throwError<io::IOException>(io::IOException(lang::Format("Failed to open {0}", name)));
+    lang::throwError(io::IOException(lang::Format("Failed to open {0}", name)));
   } catch (const io::IOException& e) {
     lang::String("something that may reuse the freed space");
     EXPECT_EQ(expand(e.getMessage()), "Failed to open " + std::string(3000, 'n'));
@@ -78,7 +78,7 @@ TEST(Exceptions, OutOfMemoryHasAnEmptyMessage) {
 
 TEST(Exceptions, MalformedMessageThrowsFormatExceptionAtConstruction) {
   try {
-    lang::throwError<lang::Exception>(lang::Exception(lang::Format("Failed {2} of {0}", "a", "b")));
+    lang::throwError(lang::Exception(lang::Format("Failed {2} of {0}", "a", "b")));
   } catch (const lang::FormatException& e) {
     EXPECT_EQ(expand(e.getMessage()), "Failed to format \"Failed {2} of {0}\", invalid argument index at 8");
     return;

@@ -1,3 +1,5 @@
+// Message templates: placeholders, argument forms and the expansion into buffers and
+// strings, malformed templates included.
 #include <lang/Format.h>
 #include <lang/FormatException.h>
 

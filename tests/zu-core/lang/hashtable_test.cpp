@@ -1,3 +1,5 @@
+// Chained hash tables: buckets and chains, growth, misses, assignment, the lifetime
+// of values and iteration, and a randomised run against a model of the layout.
 #include <lang/HashTable.h>
 #include <lang/Ptr.h>
 
@@ -258,7 +260,8 @@ TEST(Hashtable, Assignment) {
   dst[2u];
   EXPECT_EQ(dst.capacity(), 67);
 
-  dst = dst;  // self-assignment changes nothing
+  const lang::Hashtable<unsigned int, int>& self = dst;
+  dst = self;  // self-assignment changes nothing
   EXPECT_EQ(dst.size(), 26);
 
   lang::Hashtable<unsigned int, int> empty;

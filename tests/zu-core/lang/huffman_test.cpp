@@ -1,8 +1,10 @@
+// The 16-bit Huffman decoder: trees, codes, decoding, and corrupt streams.
 #include <lang/Huffman16.h>
 
 #include <io/DataCorruptedException.h>
 
 #include "support/Huffman16Writer.h"
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +19,7 @@ using Bytes = std::vector<unsigned char>;
 using Values = std::vector<std::uint16_t>;
 using zutest::huffman16Stream;
 
-std::string message(const io::DataCorruptedException& e) {
-  const lang::String s = e.getMessage().format();
-  return std::string(s.data(), s.length());
-}
+using zutest::message;
 
 // Decodes into an output of exactly outCount values, filled with 0xdead so that
 // untouched values show. Stream and output live in heap blocks of their exact size,

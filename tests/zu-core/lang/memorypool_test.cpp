@@ -1,3 +1,4 @@
+// The handle-based memory pool, the temporary-buffer arena and heap scratch buffers.
 #include <lang/Globals.h>
 #include <lang/MemoryPool.h>
 #include <lang/OutOfMemoryException.h>
@@ -225,6 +226,26 @@ TEST(ByteTempBuffer, RequestsBeyondTheArenaComeFromTheHeap) {
 TEST(ByteTempBuffer, NegativeSizesThrow) {
   EXPECT_THROW(lang::ByteTempBuffer(-1), lang::OutOfMemoryException);
   EXPECT_THROW(lang::ByteTempBuffer(0x7FFFFFFF), lang::OutOfMemoryException);
+}
+
+// --- heap scratch buffers ----------------------------------------------------------
+
+TEST(ScratchBuffer, ValuesStartAtZeroAndTakeNothingFromTheArena) {
+  const int before = globals().m_arenaUsed;
+  const std::unique_ptr<std::uint32_t[]> a = lang::newScratchBuffer<std::uint32_t>(1000);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(a[size_t(i)], 0u) << i;
+  const unsigned char* arena = globals().m_arena;
+  const auto* p = reinterpret_cast<const unsigned char*>(a.get());
+  EXPECT_TRUE(p < arena || p >= arena + globals().m_arenaSize);
+  EXPECT_EQ(globals().m_arenaUsed, before);
+  EXPECT_NE(lang::newScratchBuffer<char>(0), nullptr);
+}
+
+TEST(ScratchBuffer, CountsNoAllocationCanHoldThrowOutOfMemory) {
+  EXPECT_THROW(lang::newScratchBuffer<char>(-1), lang::OutOfMemoryException);
+  // Bytes beyond what an address can reach: refused before asking the heap.
+  EXPECT_THROW(lang::newScratchBuffer<std::uint64_t>(INT64_MAX / 4), lang::OutOfMemoryException);
+  EXPECT_THROW(lang::newScratchBuffer<std::uint32_t>(INT64_MAX / 2), lang::OutOfMemoryException);
 }
 
 }  // namespace

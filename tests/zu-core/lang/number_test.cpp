@@ -1,6 +1,10 @@
+// Number parsing and scanning, the saturating float-to-int conversion, and the
+// number classes.
 #include <lang/FormatException.h>
 #include <lang/Math.h>
 #include <lang/String.h>
+
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +91,7 @@ TEST(FloatParse, ThrowsOnlyWhenNoErrorCodeIsAsked) {
       lang::Float::parse(c.s, nullptr, nullptr);
       ADD_FAILURE() << "no exception for \"" << c.s << '"';
     } catch (const lang::FormatException& e) {
-      EXPECT_EQ(std::string(e.getMessage().format().data()), "Double::parse(" + std::string(c.s) + ") failed");
+      EXPECT_EQ(zutest::message(e), "Double::parse(" + std::string(c.s) + ") failed");
     }
     int error = 0;
     EXPECT_EQ(lang::Float::parse(c.s, nullptr, &error), 0.0f);

@@ -1,3 +1,5 @@
+// Pooled strings: construction, comparison, search, substrings, the c_str ring and
+// the copy and scan helpers.
 #include <lang/String.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Threads, recursive mutexes and the microsecond clock.
 #include <lang/Exception.h>
 #include <lang/Functor.h>
 #include <lang/Mutex.h>
@@ -190,8 +191,10 @@ TEST(Clock, CountsMicrosecondsSince1970) {
   const std::int64_t before = std::int64_t(std::time(nullptr));
   const std::int64_t us = lang::System::currentTimeMicros();
   const std::int64_t after = std::int64_t(std::time(nullptr));
+  // std::time reads the kernel's coarse clock, which lags the precise one by up to a
+  // tick: just after a second begins it can still give the second before.
   EXPECT_GE(us / 1000000, before);
-  EXPECT_LE(us / 1000000, after);
+  EXPECT_LE(us / 1000000, after + 1);
 }
 
 TEST(Clock, SleepLastsAtLeastItsLength) {

@@ -1,3 +1,4 @@
+// UTF conversion, and strings made from and turned into UTF-16 and UTF-32.
 #include <lang/String.h>
 #include <lang/UTFConverter.h>
 

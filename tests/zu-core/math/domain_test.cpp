@@ -1,7 +1,8 @@
+// Random-value domains: their types, parameters and the values drawn from them.
 #include <math/Domain.h>
 #include <math/RandomUtil.h>
 
-#include "MathTestUtil.h"
+#include "MathTestSupport.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,8 @@
+// 3x3, 3x4 and 4x4 float matrices: rotations about an axis, bases, products,
+// transforms and the perspective projection.
 #include <math/float.h>
 
-#include "MathTestUtil.h"
+#include "MathTestSupport.h"
 
 #include <cmath>
 

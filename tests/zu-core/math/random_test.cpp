@@ -1,7 +1,9 @@
+// The random-value helpers: the unit range, bounds, the order of draws and points
+// inside their shapes.
 #include <math/RandomUtil.h>
 #include <math/float.h>
 
-#include "MathTestUtil.h"
+#include "MathTestSupport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include <math/float.h>
 
-#include "MathTestUtil.h"
+#include "MathTestSupport.h"
 
 #include <cfloat>
 #include <cmath>

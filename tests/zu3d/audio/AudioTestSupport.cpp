@@ -77,11 +77,6 @@ std::vector<int> samples16(const Bytes& bytes) {
   return s;
 }
 
-std::string messageOf(const lang::Throwable& e) {
-  const lang::String text = e.getMessage().format();
-  return std::string(text.data(), size_t(text.length()));
-}
-
 namespace {
 
 // OpenAL Soft reads its configuration once per process, at its first call: the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Messages.h"
 #include "support/TempFolder.h"
 
 namespace audiotest {
@@ -18,6 +19,10 @@ namespace audiotest {
 using TempDir = zutest::TempFolder;
 
 using Bytes = std::vector<unsigned char>;
+
+using zutest::failureOf;
+using zutest::message;
+using zutest::thrown;
 
 void writeFile(const std::string& path, const Bytes& bytes);
 Bytes readFile(const std::string& path);
@@ -35,9 +40,6 @@ Bytes wavFile(unsigned channels, std::uint32_t rate, unsigned bits, const Bytes&
 /// Signed 16-bit samples in little-endian bytes.
 Bytes pcm16(const std::vector<int>& samples);
 std::vector<int> samples16(const Bytes& bytes);
-
-/// The message of an engine exception, expanded.
-std::string messageOf(const lang::Throwable& e);
 
 /// The wave file that OpenAL Soft writes for this test process. Every test process
 /// runs OpenAL Soft with its wave-file backend only (set before the first OpenAL

@@ -218,14 +218,7 @@ TEST_F(MixerTest, TracksOutOfRangeThrowAndChangeNothing) {
         [&] { m_mixer->setClipCountLimit(track, 3); },
         [&] { m_mixer->playClip(clip, 1.f, false, track); },
     };
-    for (const auto& op : ops) {
-      try {
-        op();
-        ADD_FAILURE() << "no exception";
-      } catch (const lang::Exception& e) {
-        EXPECT_EQ(messageOf(e), message);
-      }
-    }
+    for (const auto& op : ops) EXPECT_EQ(thrown<lang::Exception>(op), message);
   }
   EXPECT_EQ(m_mixer->playClip(clip, 1.f, false, 7), 0);
 }
@@ -264,7 +257,7 @@ class ChoppyClip : public AudioClip {
       : AudioClip(nullptr, path.c_str()), m_maxBytes(maxBytes), m_reads(readsBeforeFailure) {}
   int getData(void* buffer, int bytes, audio::AudioClipCursor* cursor) override {
     if (m_reads-- == 0) {
-      lang::throwError<io::IOException>(io::IOException(lang::Format("Failed to read {0}", "x")));
+      lang::throwError(io::IOException(lang::Format("Failed to read {0}", "x")));
     }
     return AudioClip::getData(buffer, bytes < m_maxBytes ? bytes : m_maxBytes, cursor);
   }

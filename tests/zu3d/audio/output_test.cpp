@@ -35,15 +35,6 @@ Bytes tone(int channels, int rate, double seconds, double freq, double amplitude
   return pcm16(s);
 }
 
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const lang::Exception& e) {
-    return messageOf(e);
-  }
-  return "";
-}
-
 }  // namespace
 
 TEST(AudioOutputTest, ConfigurationsAreCheckedInOrder) {
@@ -67,9 +58,9 @@ TEST(AudioOutputTest, ConfigurationsAreCheckedInOrder) {
                                     << c.config.samplesPerSecond);
     const std::string what = c.problem ? std::string("Unsupported ") + c.problem : "";
     EXPECT_EQ(failureOf([&] { AudioOutput out(c.config); }),
-              what.empty() ? "" : what + " while creating AudioOutput");
+              what.empty() ? "" : "lang: " + what + " while creating AudioOutput");
     EXPECT_EQ(failureOf([&] { audio::AudioInput in(c.config); }),
-              what.empty() ? "" : what + " while creating AudioInput");
+              what.empty() ? "" : "lang: " + what + " while creating AudioInput");
   }
 }
 
@@ -159,7 +150,7 @@ TEST(AudioOutputTest, StartStopAndRestartKeepThePlayingInstances) {
   // The facade forwards tracks to the mixer, with its checks.
   out.setTrackVolume(.5f, 7);
   EXPECT_EQ(out.getTrackVolume(7), .5f);
-  EXPECT_EQ(failureOf([&] { out.setClipCountLimit(8, 1); }), "Track 8 out of bounds! Range [0-7]");
+  EXPECT_EQ(failureOf([&] { out.setClipCountLimit(8, 1); }), "lang: Track 8 out of bounds! Range [0-7]");
 }
 
 TEST(AudioOutputTest, EightBitAndMonoOutputsRun) {

@@ -26,19 +26,6 @@ std::string dataDir() {
   return file.substr(0, file.rfind("/tests/")) + "/tests/data/audio";
 }
 
-// Runs f: "" when it throws nothing, else "io: " or "lang: " and the message of the
-// io::IOException or other lang::Exception it throws.
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const io::IOException& e) {
-    return "io: " + messageOf(e);
-  } catch (const lang::Exception& e) {
-    return "lang: " + messageOf(e);
-  }
-  return "";
-}
-
 // A reader over its own copy of the bytes.
 struct ReaderOver {
   io::ByteArrayInputStream in;

@@ -2,7 +2,7 @@
 // anchors, and checked pixel by pixel.
 #include "GameTestSupport.h"
 
-#include "zu3d/gr/GrTestUtil.h"
+#include "zu3d/gr/GrTestSupport.h"
 
 #include <game/SpriteSheet.h>
 #include <lang/Ptr.h>

@@ -2,7 +2,7 @@
 // orientation, viewport and clip mapping, projection, clearing, presenting and the
 // reuse of dynamic primitives.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <gr/ContextObject.h>
 #include <gr/GraphicsException.h>
@@ -11,6 +11,8 @@
 #include <gr/ogles/EGL_Primitive.h>
 #include <gr/ogles/EGL_State.h>
 #include <lang/Format.h>
+
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,6 @@ using platform::GLEntry;
 using platform::GLRecorder;
 
 namespace {
-
-std::string messageOf(const lang::Exception& e) { return e.getMessage().format().c_str(); }
 
 // --------------------------------------------------------------------------------
 // Plain values
@@ -131,7 +131,7 @@ TEST_F(EGLContextTest, NullPresentCallbackIsRejected) {
     lang::Ptr<Context> c(gr::EGL_createContext(320, 480, Context::ORIENTATION_PORTRAIT, nullptr));
     FAIL() << "created without a present callback";
   } catch (const gr::GraphicsException& e) {
-    EXPECT_NE(messageOf(e).find("present callback"), std::string::npos) << messageOf(e);
+    EXPECT_NE(zutest::message(e).find("present callback"), std::string::npos) << zutest::message(e);
   }
 }
 
@@ -364,7 +364,7 @@ TEST_F(EGLContextTest, CubeTexturesAreRefused) {
     context().createCubeTexture("sky.dds");
     FAIL();
   } catch (const gr::GraphicsException& e) {
-    EXPECT_EQ(messageOf(e), "Cube textures not supported");
+    EXPECT_EQ(zutest::message(e), "Cube textures not supported");
   }
 }
 

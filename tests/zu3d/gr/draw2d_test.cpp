@@ -1,7 +1,7 @@
 // 2D drawing through the context and images: where the vertices land, what the
 // batcher joins and splits, which shader draws, and the pixels that come out.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <gr/Image.h>
 #include <gr/Texture.h>

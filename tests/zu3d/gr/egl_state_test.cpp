@@ -1,7 +1,7 @@
 // The GL state cache: a change reaches GL only when it differs from the cached value,
 // and the cache starts from what the GL context really has.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <gr/ogles/EGL_State.h>
 

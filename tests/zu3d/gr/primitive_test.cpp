@@ -1,7 +1,7 @@
 // Primitives: vertex and index data in system memory, bones, triangle sorts, and
 // drawing with OpenGL ES from client arrays and from buffer objects.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <gr/GraphicsException.h>
 #include <gr/SortBuffer.h>

@@ -1,11 +1,13 @@
 // Rendering into a texture and back onto the screen.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <gr/GraphicsException.h>
 #include <gr/Texture.h>
 #include <gr/ogles/EGL_Primitive.h>
 #include <gr/ogles/EGL_Texture.h>
+
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +100,7 @@ TEST_F(RenderTargetTest, TextureCreationErrorsAndFilters) {
     lang::Ptr<gr::Texture> t(c.createTexture(maxSize * 2, 16, 0, gr::SurfaceFormat::SURFACE_R5G6B5, nullptr, 0));
     FAIL() << "a texture beyond the maximum size was made";
   } catch (const gr::GraphicsException& e) {
-    const std::string m = e.getMessage().format().c_str();
+    const std::string m = zutest::message(e);
     EXPECT_EQ(m, "Texture is too large: " + std::to_string(maxSize * 2) + "x16, maximum supported size: " +
                      std::to_string(maxSize) + "x" + std::to_string(maxSize));
   }

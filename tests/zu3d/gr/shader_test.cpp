@@ -1,7 +1,7 @@
 // The fixed-function shader templates: lookup by name, shared and per-copy settings,
 // and the GL state each template's begin leaves.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <gr/GraphicsException.h>
 #include <gr/Texture.h>
@@ -9,6 +9,8 @@
 #include <gr/ogles/EGL_Shader_Default.h>
 #include <gr/ogles/EGL_State.h>
 #include <gr/ogles/EGL_Texture.h>
+
+#include "support/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +72,6 @@ GLint envMode() {
   return mode;
 }
 
-std::string messageOf(const lang::Exception& e) { return e.getMessage().format().c_str(); }
-
 TEST_F(ShaderTest, TemplatesAreFoundByTheBaseNameOfAPath) {
   const char* names[][2] = {{"sprite", "sprite"},
                             {"shaders/sprite.fx", "sprite"},
@@ -91,7 +91,7 @@ TEST_F(ShaderTest, TemplatesAreFoundByTheBaseNameOfAPath) {
     shader("sprite-alpha2");
     FAIL();
   } catch (const gr::GraphicsException& e) {
-    EXPECT_EQ(messageOf(e), "Shader template sprite-alpha2 not found");
+    EXPECT_EQ(zutest::message(e), "Shader template sprite-alpha2 not found");
   }
 }
 

@@ -2,7 +2,7 @@
 // and drawing them on the screen, uploads in other formats, render targets GL cannot
 // render into, and palette entries.
 
-#include "GrTestUtil.h"
+#include "GrTestSupport.h"
 
 #include <support/ImageWriters.h>
 #include <support/Messages.h>
@@ -406,8 +406,7 @@ TEST_F(TextureTest, FileErrorsReachTheCallerAndLeaveNothingBehind) {
 }
 
 TEST_F(TextureTest, CompatibleFormats) {
-  const bool dxt1 = std::strstr(reinterpret_cast<const char*>(platform::gl.glGetString(GL_EXTENSIONS)),
-                                "GL_EXT_texture_compression_dxt1") != nullptr;
+  const bool dxt1 = platform::hasGLExtension("GL_EXT_texture_compression_dxt1");
   struct Case {
     SF::SurfaceFormatType from, to;
   } cases[] = {

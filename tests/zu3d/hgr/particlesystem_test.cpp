@@ -2,7 +2,7 @@
 // each bad value, the checks, loading the texture and shader, copies and restarts,
 // and render, which has nothing to draw.
 
-#include "HgrTestUtil.h"
+#include "HgrTestSupport.h"
 
 #include <support/Messages.h>
 #include <support/TempFolder.h>

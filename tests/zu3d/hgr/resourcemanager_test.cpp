@@ -1,7 +1,7 @@
 // The scene graph's resource manager: texture caching and the base-name fallback, cube
 // textures, shaders, cached particle systems, and the installed global manager.
 
-#include "HgrTestUtil.h"
+#include "HgrTestSupport.h"
 
 #include <support/Messages.h>
 #include <support/TempFolder.h>

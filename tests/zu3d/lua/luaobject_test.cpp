@@ -6,6 +6,7 @@
 #include <lua/LuaRawMethodDispatcher.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 using luatest::run;
@@ -259,3 +260,28 @@ TEST_F(LuaObjectTest, CallLooksTheFunctionUpRaw) {
 }
 
 }  // namespace
+
+TEST_F(LuaObjectTest, ClosuresOfADestroyedObjectFailInsteadOfReachingIt) {
+  auto gone = std::make_unique<Recorder>(&state);
+  state.globals().setTable("gone", *gone);
+  // One closure kept outside the table, one replaced in it (the old one still refers
+  // to the object), one removed from it.
+  run(state, "kept = gone.vs old = gone.v1 removed = gone.f0 gone.f0 = nil");
+  gone->add("v1", &Recorder::rec<float>);
+  gone.reset();
+
+  const char* calls[] = {"gone.v0()", "kept('x')", "old(1)", "removed()", "gone.v1(2)", "gone.two()",
+                         "gone.address()"};
+  for (const char* call : calls)
+    EXPECT_EQ("Called a function of a native object that no longer exists",
+              thrown<lua::LuaException>([&] { run(state, call); }))
+        << call;
+  run(state, "caught = pcall(kept, 'x') gone0 = gone[0]");
+  EXPECT_FALSE(state.globals().getBoolean("caught"));
+  EXPECT_FALSE(state.globals().isBoolean("gone0"));
+  run(state, "gone0 = type(gone[0])");
+  EXPECT_EQ("nil", text(state.globals().getString("gone0")));
+  // The other object is untouched.
+  run(state, "obj.v0()");
+  EXPECT_EQ("()", obj.m_log);
+}

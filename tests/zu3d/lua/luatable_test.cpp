@@ -159,7 +159,8 @@ TEST_F(LuaTableTest, HandlesKeepTheirTableAliveAndLetGo) {
   run(state, "x = weak.a.x");
   EXPECT_EQ(7, state.globals().getNumber("x"));
 
-  copy = copy;  // self-assignment keeps the table
+  const lua::LuaTable& self = copy;
+  copy = self;  // self-assignment keeps the table
   EXPECT_TRUE(alive("a"));
   EXPECT_EQ(7, copy.getNumber("x"));
 

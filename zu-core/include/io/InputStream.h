@@ -4,6 +4,8 @@
 #include <lang/Object.h>
 #include <lang/String.h>
 
+#include <memory>
+
 namespace io {
 
 /// Abstract byte input stream.
@@ -42,6 +44,19 @@ class InputStream : public lang::Object {
   /// The stream's name, as every error message about it quotes it.
   virtual lang::String toString() const = 0;
 };
+
+/// Reads everything the stream has left, for a loader that parses a whole file in
+/// memory: available() bytes, with as many reads as it takes, into a new buffer with
+/// one zero byte after them, so that a text can be parsed in place (the bytes may hold
+/// zero bytes of their own). *size receives the number of bytes.
+///
+/// A stream that delivers fewer bytes than available() stated, or states a negative
+/// count, throws io::IOException with the message failure, a template with {0} the
+/// stream's toString() and {1} the count stated; by default "Failed to read {1} bytes
+/// from {0}", the file streams' own message for a failed read. Pass another template
+/// only where a file format documents its own text. An exception of the stream's read
+/// passes on; a count too large for memory throws lang::OutOfMemoryException.
+std::unique_ptr<char[]> readWhole(InputStream* in, int* size, const char* failure = nullptr);
 
 }  // namespace io
 

@@ -1,7 +1,34 @@
 #ifndef LANG_TEMPBUFFER_H
 #define LANG_TEMPBUFFER_H
 
+// Scratch memory: ByteTempBuffer for short-lived bytes from the process-wide arena, and
+// newScratchBuffer for a heap array that a std::unique_ptr owns.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
 namespace lang {
+
+[[noreturn]] void throw_OutOfMemoryException();
+
+/// A heap array of count values of T, value-initialised (zero bytes for plain types),
+/// owned by the returned pointer. This is the one way to take scratch memory from the
+/// heap: a buffer too large for the arena, one that must outlive the scope order of
+/// ByteTempBuffer, or one used off the main thread. It needs no catch block or guard to
+/// be released when a later step throws.
+///
+/// Throws lang::OutOfMemoryException when the heap refuses, and for a negative count or
+/// one whose bytes exceed what an allocation can address. A count of 0 gives a valid
+/// pointer to no values.
+template <class T>
+std::unique_ptr<T[]> newScratchBuffer(std::int64_t count) {
+  if (count < 0 || std::uint64_t(count) > std::uint64_t(PTRDIFF_MAX) / sizeof(T)) throw_OutOfMemoryException();
+  T* p = new (std::nothrow) T[std::size_t(count)]();
+  if (!p) throw_OutOfMemoryException();
+  return std::unique_ptr<T[]>(p);
+}
 
 /// Scratch byte buffer for the duration of a scope.
 ///

@@ -33,7 +33,7 @@ class Throwable {
 };
 
 /// Throws a copy of e, with E as the thrown class. Every throw of the engine goes
-/// through here: lang::throwError<E>(E(lang::Format("template {0}", arg))).
+/// through here, spelled one way: lang::throwError(E(lang::Format("template {0}", arg))).
 template <class E>
 [[noreturn]] void throwError(E e) {
   throw e;

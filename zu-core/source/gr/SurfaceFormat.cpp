@@ -402,7 +402,7 @@ struct Dest {
 
 [[noreturn]] void throwMissingPalette(const char* which, const SurfaceFormat& dst,
                                       const SurfaceFormat& src) {
-  lang::throwError<lang::Exception>(lang::Exception(
+  lang::throwError(lang::Exception(
       lang::Format("Cannot convert pixels from {0} to {1}: the {2} palette is missing",
                    lang::String(src.toString()), lang::String(dst.toString()),
                    lang::String(which))));

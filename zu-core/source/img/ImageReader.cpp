@@ -6,6 +6,7 @@
 
 #include "ImageReaderImpl.h"
 
+#include <io/LittleEndian.h>
 #include <lang/TempBuffer.h>
 
 #include <algorithm>
@@ -101,15 +102,9 @@ void ImageReader::readSurface(void* data, int pitch, int width, int height,
     readScanlines(data, pitch, width, height, format, palette, paletteFormat);
 }
 
-unsigned ImageReader::getUInt16LE(const void* buf, int offset) {
-  const unsigned char* p = static_cast<const unsigned char*>(buf) + offset;
-  return unsigned(p[0]) | unsigned(p[1]) << 8;
-}
+unsigned ImageReader::getUInt16LE(const void* buf, int offset) { return io::getUInt16LE(buf, offset); }
 
-unsigned ImageReader::getUInt32LE(const void* buf, int offset) {
-  const unsigned char* p = static_cast<const unsigned char*>(buf) + offset;
-  return unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24;
-}
+unsigned ImageReader::getUInt32LE(const void* buf, int offset) { return io::getUInt32LE(buf, offset); }
 
 void ImageReader::readFully(io::InputStream* in, void* buf, int bytes) {
   if (in->read(buf, bytes) != bytes)

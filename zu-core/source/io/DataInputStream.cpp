@@ -25,7 +25,7 @@ void DataInputStream::readFully(void* data, int size) {
   // One read and no retry: every stream of the system returns a full read unless it
   // reached its end.
   if (read(data, size) != size)
-    lang::throwError<IOException>(IOException(lang::Format("Unexpected end of file in {0}.", toString())));
+    lang::throwError(IOException(lang::Format("Unexpected end of file in {0}.", toString())));
 }
 
 bool DataInputStream::readBoolean() {
@@ -98,7 +98,7 @@ double DataInputStream::readDouble() {
 
 lang::String DataInputStream::readUTF() {
   const int len = readShort();
-  if (len < 0) lang::throwError<IOException>(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
+  if (len < 0) lang::throwError(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
   if (len == 0) return lang::String();
   if (m_buf.size() < len + 1) m_buf.resize(len + 1);
   char* text = m_buf.data();
@@ -116,9 +116,9 @@ lang::String DataInputStream::readUTF() {
 
 void DataInputStream::readUTF(char* buf, int bufSize) {
   const int len = readShort();
-  if (len < 0) lang::throwError<IOException>(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
+  if (len < 0) lang::throwError(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
   if (len >= bufSize)
-    lang::throwError<IOException>(
+    lang::throwError(
         IOException(lang::Format("Too small buffer ({0}) for UTF-8 data in {1}.", bufSize, toString())));
   readFully(buf, len);
   buf[len] = 0;

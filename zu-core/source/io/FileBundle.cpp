@@ -2,18 +2,18 @@
 #include <io/FileBundle.h>
 #include <io/FileInputStream.h>
 #include <io/PathName.h>
-#include <lang/Array.h>
 #include <lang/Exception.h>
 
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace io {
 
 namespace {
 
 [[noreturn]] void corrupted() {
-  lang::throwError<DataCorruptedException>(DataCorruptedException(lang::Format("FileBundle corrupted")));
+  lang::throwError(DataCorruptedException(lang::Format("FileBundle corrupted")));
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -63,20 +63,17 @@ FileBundle::FileBundle() {}
 FileBundle::~FileBundle() {}
 
 void FileBundle::parseIndex(const lang::String& indexPath, const lang::String& dataDir) {
-  lang::Array<char> text;
+  // The whole index at once, on the heap: it can be far larger than the scratch arena.
+  int n = 0;
+  std::unique_ptr<char[]> text;
   {
     FileInputStream in(indexPath);
-    const int n = in.available();
-    if (n == INT_MAX) corrupted();
-    // The whole index at once, on the heap: it can be far larger than the scratch arena.
-    text.resize(n + 1);
-    if (n > 0 && in.read(text.data(), n) != n) corrupted();
-    text[n] = 0;
-    // A zero byte would end the text early and hide the records after it.
-    if (std::memchr(text.data(), 0, size_t(n))) corrupted();
+    text = readWhole(&in, &n);
   }
+  // A zero byte would end the text early and hide the records after it.
+  if (std::memchr(text.get(), 0, size_t(n))) corrupted();
 
-  char* pos = text.data();
+  char* pos = text.get();
   char* token = requireToken(&pos);
   while (token) {
     const lang::String bundle = PathName(dataDir, lang::String(token)).m_path;
@@ -95,7 +92,7 @@ void FileBundle::addFile(const lang::String& name, const lang::String& bundle, i
 bool FileBundle::containsFile(const lang::String& name) const { return m_files.containsKey(name); }
 
 const FileDescriptor& FileBundle::find(const lang::String& name) const {
-  if (!m_files.containsKey(name)) lang::throwError<lang::Exception>(lang::Exception(lang::Format("File not found in bundle")));
+  if (!m_files.containsKey(name)) lang::throwError(lang::Exception(lang::Format("File not found in bundle")));
   return m_files.get(name);
 }
 

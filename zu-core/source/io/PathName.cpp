@@ -18,7 +18,7 @@ PathName::PathName() { parse("", nullptr); }
 PathName::PathName(const lang::String& path) {
   enum { SCRATCH = 250 };
   if (path.length() >= SCRATCH)
-    lang::throwError<IOException>(IOException(lang::Format("Too long path name: \"{0}\"", path)));
+    lang::throwError(IOException(lang::Format("Too long path name: \"{0}\"", path)));
   char buf[SCRATCH];
   path.get(buf, SCRATCH);
   parse(buf, nullptr);
@@ -31,7 +31,7 @@ PathName::PathName(const lang::String& dir, const lang::String& name) {
   const int dirLen = dir.length();
   const int nameLen = name.length();
   if (dirLen >= DIR_MAX || nameLen + 1 > SCRATCH - 1 - dirLen)
-    lang::throwError<IOException>(IOException(lang::Format("Too long path name: \"{0}\" and \"{1}\"", dir, name)));
+    lang::throwError(IOException(lang::Format("Too long path name: \"{0}\" and \"{1}\"", dir, name)));
   char buf[SCRATCH];
   dir.get(buf, dirLen + 1);
   name.get(buf + dirLen + 1, nameLen + 1);
@@ -60,7 +60,7 @@ void PathName::pointAt(const PathName& other) {
 char* PathName::allocate(int n) {
   const std::int64_t total = std::int64_t(m_alloc) + n;
   if (n < 0 || total > BUFFER_SIZE)
-    lang::throwError<IOException>(IOException(lang::Format(
+    lang::throwError(IOException(lang::Format(
         "Path name buffer overflow, {0} bytes. Initial path name was \"{1}\".", double(total), m_path)));
   char* p = m_buf + m_alloc;
   std::memset(p, 0, size_t(n));

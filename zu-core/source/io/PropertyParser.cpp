@@ -1,3 +1,4 @@
+// Property sets: parsing "key=value" text into pairs, and the typed lookups over them.
 #include <io/PropertyParser.h>
 
 #include <io/IOException.h>

@@ -31,7 +31,7 @@ bool validName(const char* name) {
 
 void checkName(const char* name) {
   if (!validName(name))
-    lang::throwError<lang::Exception>(
+    lang::throwError(
         lang::Exception(lang::Format("Invalid setting name \"{0}\": use lower-case letters, digits and '_'", name ? name : "")));
 }
 
@@ -51,7 +51,7 @@ lang::Ptr<PropertyParser> readFile(const lang::String& dir) {
   char buf[4096];
   for (int n; (n = in.read(buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
   if (text.find('\0') != std::string::npos)
-    lang::throwError<IOException>(IOException(lang::Format("Settings file {0} holds a zero byte", path)));
+    lang::throwError(IOException(lang::Format("Settings file {0} holds a zero byte", path)));
   return new PropertyParser(lang::String(text.c_str()), path);
 }
 
@@ -162,7 +162,7 @@ bool Settings::getBoolean(const char* name, bool def) const {
     if (equalsNoCase(value, yes)) return true;
   for (const char* no : {"false", "no", "off", "0"})
     if (equalsNoCase(value, no)) return false;
-  lang::throwError<lang::Exception>(
+  lang::throwError(
       lang::Exception(lang::Format("Setting {0} must be true or false", name)));
 }
 
@@ -175,7 +175,7 @@ int Settings::getInt(const char* name, int def) const {
   const long long v = std::strtoll(s, &end, 10);
   while (end && (*end == ' ' || *end == '\t')) ++end;
   if (end == s || !end || *end || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    lang::throwError<lang::Exception>(
+    lang::throwError(
         lang::Exception(lang::Format("Setting {0} must be a whole number", name)));
   return int(v);
 }
@@ -183,7 +183,7 @@ int Settings::getInt(const char* name, int def) const {
 lang::Array<unsigned char> Settings::getHexBytes(const char* name, int bytes) const {
   std::string value;
   if (!find(name, value))
-    lang::throwError<lang::Exception>(lang::Exception(lang::Format("Setting {0} is not set", name)));
+    lang::throwError(lang::Exception(lang::Format("Setting {0} is not set", name)));
   lang::Array<unsigned char> out;
   int high = -1;
   bool ok = true;
@@ -205,7 +205,7 @@ lang::Array<unsigned char> Settings::getHexBytes(const char* name, int bytes) co
     }
   }
   if (!ok || high >= 0 || out.size() != bytes)
-    lang::throwError<lang::Exception>(lang::Exception(
+    lang::throwError(lang::Exception(
         lang::Format("Setting {0} must be {1} hexadecimal digits", name, lang::Formattable(double(bytes) * 2))));
   return out;
 }

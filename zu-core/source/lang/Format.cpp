@@ -1,17 +1,17 @@
 #include <lang/Format.h>
 
 #include <lang/FormatException.h>
-#include <lang/OutOfMemoryException.h>
+#include <lang/TempBuffer.h>
 
+#include <cstdint>
 #include <memory>
-#include <new>
 
 namespace lang {
 
 namespace {
 
 [[noreturn]] void malformed(const char* what, const String& fmt, int pos) {
-  throwError(FormatException(Format(what, fmt, pos)));
+  lang::throwError(FormatException(Format(what, fmt, pos)));
 }
 
 }  // namespace
@@ -95,8 +95,7 @@ String Format::format() const {
   const int n = format(local, sizeof(local));
   if (n < int(sizeof(local))) return String(local);
 
-  std::unique_ptr<char[]> big(new (std::nothrow) char[size_t(n) + 2]);
-  if (!big) throw_OutOfMemoryException();
+  const std::unique_ptr<char[]> big = newScratchBuffer<char>(std::int64_t(n) + 2);
   format(big.get(), n + 2);
   return String(big.get());
 }

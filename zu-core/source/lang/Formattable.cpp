@@ -1,13 +1,13 @@
 #include <lang/Formattable.h>
 
 #include <lang/Math.h>
-#include <lang/OutOfMemoryException.h>
+#include <lang/TempBuffer.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace lang {
 
@@ -107,8 +107,7 @@ int Formattable::format(char* dst, int size, const String& fmt, int patternPos) 
 
   // Fixed-point forms of large values, or long width or decimal patterns, need more than
   // the scratch field; render them whole rather than cutting the number.
-  std::unique_ptr<char[]> big(new (std::nothrow) char[size_t(n) + 1]);
-  if (!big) throw_OutOfMemoryException();
+  const std::unique_ptr<char[]> big = newScratchBuffer<char>(std::int64_t(n) + 1);
   render(big.get(), size_t(n) + 1);
   return store(dst, size, big.get(), n);
 }

@@ -1,3 +1,5 @@
+// The 16-bit Huffman decoder: reading a code tree from its stream form, assigning the
+// codes, and decoding with a lookup table for the first bits of each code.
 #include <lang/Huffman16.h>
 
 #include <io/DataCorruptedException.h>
@@ -21,7 +23,7 @@ int sm_maxAllocNodes = 0;
 // The longest code a 32-bit code field can hold.
 const int MAX_CODE_LENGTH = 32;
 
-[[noreturn]] void corrupt(const Format& msg) { throwError(io::DataCorruptedException(msg)); }
+[[noreturn]] void corrupt(const Format& msg) { lang::throwError(io::DataCorruptedException(msg)); }
 
 unsigned read16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
 

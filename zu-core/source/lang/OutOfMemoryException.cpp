@@ -7,7 +7,7 @@ namespace lang {
 OutOfMemoryException::OutOfMemoryException() {}
 
 void throw_OutOfMemoryException() {
-  throwError(OutOfMemoryException());
+  lang::throwError(OutOfMemoryException());
 }
 
 }  // namespace lang

@@ -1,12 +1,15 @@
+// Strings in the shared memory pool: construction, comparison, search, substrings,
+// the c_str ring, and the copying and scanning helpers.
 #include <lang/String.h>
 
 #include <lang/OutOfMemoryException.h>
+#include <lang/TempBuffer.h>
 #include <lang/UTFConverter.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace lang {
 
@@ -21,8 +24,7 @@ class StableSource {
  public:
   StableSource(const void* p, size_t n) : m_p(static_cast<const char*>(p)) {
     if (n > 0 && stringPool().contains(p)) {
-      m_copy.reset(new (std::nothrow) char[n]);
-      if (!m_copy) throw_OutOfMemoryException();
+      m_copy = newScratchBuffer<char>(std::int64_t(n));
       std::memcpy(m_copy.get(), p, n);
       m_p = m_copy.get();
     }

@@ -28,7 +28,7 @@ Thread::Thread(const Functor& func) : m_func(func.m_f->clone()), m_thread() {
   if (err != 0) {
     delete m_func;
     m_func = nullptr;
-    throwError(Exception(Format("Failed to create thread: {0}", std::strerror(err))));
+    lang::throwError(Exception(Format("Failed to create thread: {0}", std::strerror(err))));
   }
 }
 

@@ -1,3 +1,4 @@
+// Conversion between UTF-8, UTF-16 and UTF-32, one code point at a time.
 #include <lang/UTFConverter.h>
 
 #include <cstddef>

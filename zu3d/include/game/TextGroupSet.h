@@ -59,6 +59,9 @@ class TextGroupSet : public lang::Object {
   /// "{0}"".
   void releaseTextGroup(const lang::String& code);
 
+  /// The language codes read by loadLocaleCodes, in file order (a code may repeat).
+  const lang::Array<lang::String>& getLocaleCodes() const { return m_localeCodes; }
+
  private:
   lang::Array<lang::String> m_localeCodes;                         // in file order
   lang::Hashtable<lang::String, lang::Ptr<TextGroup> > m_groups;  // loaded languages by code

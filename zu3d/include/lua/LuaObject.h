@@ -15,14 +15,17 @@ namespace lua {
 /// this handle's. From construction on the table holds the object's address as a
 /// light userdata at the integer key 0, the interpreter's globals under "_G" and
 /// itself under "this"; the class then registers its functions in its constructor.
-/// The closures and key 0 borrow the object: it must outlive every script call that
-/// can reach them, and be destroyed before the lua::LuaState. The table itself lives
-/// on while Lua refers to it.
+/// The closures and key 0 borrow the object: it must be destroyed before the
+/// lua::LuaState. The table itself lives on while Lua refers to it; when the object
+/// goes, its closures (those still in the table and any a script kept elsewhere) let
+/// go of it and key 0 is cleared, so a later call fails with lua::LuaException
+/// instead of reaching the destroyed object.
 ///
 /// Scripts call the functions as plain functions (no self argument).
 class LuaObject : public LuaTable {
  public:
   explicit LuaObject(LuaState* state);
+  /// Detaches the closures from the object (see the class comment).
   ~LuaObject() override;
 
   /// Stores under name a native closure of dispatcher over the functor's three words
@@ -61,6 +64,9 @@ class LuaObject : public LuaTable {
   void pushArgument(bool value);
   /// Calls the function below the nargs pushed arguments.
   void callPushed(int nargs);
+
+  LuaTable m_closures;  // every closure registered, as an array, to detach them at the end
+  int m_closureCount;   // entries of m_closures
 
   LuaObject(const LuaObject&) = delete;
   LuaObject& operator=(const LuaObject&) = delete;

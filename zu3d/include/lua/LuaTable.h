@@ -129,6 +129,15 @@ class LuaTable : public lang::Object {
   bool holdsTable() const { return m_state != nullptr && m_ref >= 0; }
   /// Pushes the table, or throws for an empty handle.
   ::lua_State* pushSelf() const;
+  /// The typed getters' and tests' one way to a field: pushes the field under key (raw)
+  /// and returns read(L, type) with it on top; a required type other than -1 that the
+  /// field lacks throws lua::LuaException first. The stack is restored after.
+  template <class Key, class Read>
+  auto fetch(const Key& key, int required, Read read) const;
+  /// The setters' one way to a field: sets the field under key (raw) to the value that
+  /// push(L) leaves on top. The stack is restored after.
+  template <class Key, class Push>
+  void store(const Key& key, Push push);
   void writeEntries(io::OutputStream* out, int indent, bool sep, const Ancestors* up) const;
   void writeValueAt(io::OutputStream* out, int index, int indent, const Ancestors* up) const;
 

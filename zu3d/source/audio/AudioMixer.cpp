@@ -98,7 +98,7 @@ void AudioMixer::stop() {
 
 void AudioMixer::checkTrack(int track) {
   if (track < 0 || track >= TRACK_COUNT) {
-    lang::throwError<lang::Exception>(lang::Exception(
+    lang::throwError(lang::Exception(
         lang::Format("Track {0} out of bounds! Range [0-{1}]", track, TRACK_COUNT - 1)));
   }
 }

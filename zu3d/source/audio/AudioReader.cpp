@@ -5,6 +5,7 @@
 
 #include <io/IOException.h>
 #include <io/InputStream.h>
+#include <io/LittleEndian.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
 
@@ -36,7 +37,7 @@ const int MP3_RESTART_FRAMES = 4 * 1152;
 
 // Throws io::IOException with the stream's name as {0}.
 [[noreturn]] void throwStreamError(const char* text, io::InputStream* in) {
-  lang::throwError<io::IOException>(io::IOException(lang::Format(text, in->toString())));
+  lang::throwError(io::IOException(lang::Format(text, in->toString())));
 }
 
 // Lets a half-built decoder go again when the header cannot be read, so that a
@@ -129,20 +130,14 @@ void AudioReader::throwUnsupported() const {
 void AudioReader::readFully(io::InputStream* in, void* buffer, int bytes) {
   const int n = in->read(buffer, bytes);
   if (n != bytes) {
-    lang::throwError<io::IOException>(io::IOException(
+    lang::throwError(io::IOException(
         lang::Format("Failed to read {0} bytes from {1}", bytes, in->toString())));
   }
 }
 
-unsigned AudioReader::getUInt16LE(const void* buffer, int offset) {
-  const unsigned char* p = static_cast<const unsigned char*>(buffer) + offset;
-  return unsigned(p[0]) | unsigned(p[1]) << 8;
-}
+unsigned AudioReader::getUInt16LE(const void* buffer, int offset) { return io::getUInt16LE(buffer, offset); }
 
-unsigned AudioReader::getUInt32LE(const void* buffer, int offset) {
-  const unsigned char* p = static_cast<const unsigned char*>(buffer) + offset;
-  return unsigned(p[0]) | unsigned(p[1]) << 8 | unsigned(p[2]) << 16 | unsigned(p[3]) << 24;
-}
+unsigned AudioReader::getUInt32LE(const void* buffer, int offset) { return io::getUInt32LE(buffer, offset); }
 
 // ---------------------------------------------------------------------------------
 // RIFF/WAVE and raw data
@@ -156,7 +151,7 @@ void skipChunk(io::InputStream* in, unsigned length) {
   const int left = in->available();
   const int n = length < unsigned(left) ? int(length) : left;
   if (n > 0 && in->skip(n) != n) {
-    lang::throwError<io::IOException>(
+    lang::throwError(
         io::IOException(lang::Format("Failed to read {0} bytes from {1}", n, in->toString())));
   }
 }
@@ -174,7 +169,7 @@ void AudioReader::readHeader_wav() {
   unsigned char header[16];
   readFully(m_in, header, 12);
   if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
-    lang::throwError<lang::Exception>(
+    lang::throwError(
         lang::Exception(lang::Format("Only RIFF/WAVE sounds are currently supported")));
   }
 
@@ -188,13 +183,13 @@ void AudioReader::readHeader_wav() {
       // hold them and fails like a short read of them, a longer one has extension
       // bytes that PCM does not use.
       if (length < 16) {
-        lang::throwError<io::IOException>(io::IOException(
+        lang::throwError(io::IOException(
             lang::Format("Failed to read {0} bytes from {1}", 16, m_in->toString())));
       }
       readFully(m_in, header, 16);
       m_audioFormat = int(getUInt16LE(header, 0));
       if (m_audioFormat != 1) {
-        lang::throwError<lang::Exception>(lang::Exception(lang::Format(
+        lang::throwError(lang::Exception(lang::Format(
             "WAV was not PCM! RIFF AudioEncoding TwoCC value: 0x{0,x}", m_audioFormat)));
       }
       m_channels = int(getUInt16LE(header, 2));
@@ -206,7 +201,7 @@ void AudioReader::readHeader_wav() {
       fmtSeen = true;
     } else if (std::memcmp(header, "data", 4) == 0) {
       if (!fmtSeen) {
-        lang::throwError<lang::Exception>(
+        lang::throwError(
             lang::Exception(lang::Format("Missing fmt chunk before data chunk in wav file")));
       }
       const int present = m_in->available();

@@ -1,3 +1,5 @@
+// Bitmap fonts: reading the font file (its glyph records and image), and drawing and
+// measuring texts glyph by glyph.
 #include <game/BitmapFont.h>
 
 #include "DataFile.h"

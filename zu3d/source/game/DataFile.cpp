@@ -6,14 +6,15 @@
 #include <io/PathName.h>
 #include <lang/Format.h>
 
+#include <memory>
+
 namespace game {
 
 DataFile::DataFile(const lang::String& path) : m_path(path) {
   io::FileInputStream in(path);
-  const int size = in.available();
-  reset(nullptr, size);
-  if (size > 0 && in.read(data(), size) != size)
-    lang::throwError(io::IOException(lang::Format("Failed to read {1} bytes from {0}", path, size)));
+  int size = 0;
+  const std::unique_ptr<char[]> bytes = io::readWhole(&in, &size);
+  reset(bytes.get(), size);
 }
 
 DataFile::~DataFile() {}
@@ -33,21 +34,24 @@ int DataFile::checkLength(int n, const char* what) const {
 }
 
 lang::String DataFile::siblingPath(const lang::String& name) const {
-  // The name's bytes are walked by length: a name may be longer than the c_str ring.
-  const char* s = name.data();
-  const int n = name.length();
-  bool leaves = n > 0 && (s[0] == '/' || s[0] == '\\');
-  for (int begin = 0; begin <= n && !leaves;) {
-    int end = begin;
-    while (end < n && s[end] != '/' && s[end] != '\\') ++end;
-    leaves = end - begin == 2 && s[begin] == '.' && s[begin + 1] == '.';
-    begin = end + 1;
-  }
-  if (leaves)
+  if (leavesFolder(name))
     lang::throwError(io::DataCorruptedException(
         lang::Format("Image name \"{1}\" in {0} leaves the data directory", m_path, name)));
   const io::PathName folder = io::PathName(m_path).parent();
   return lang::String(io::PathName(lang::String(folder.m_path), name).m_path);
+}
+
+bool leavesFolder(const lang::String& name) {
+  const char* s = name.data();
+  const int n = name.length();
+  if (n > 0 && (s[0] == '/' || s[0] == '\\')) return true;
+  for (int begin = 0; begin <= n;) {
+    int end = begin;
+    while (end < n && s[end] != '/' && s[end] != '\\') ++end;
+    if (end - begin == 2 && s[begin] == '.' && s[begin + 1] == '.') return true;
+    begin = end + 1;
+  }
+  return false;
 }
 
 }  // namespace game

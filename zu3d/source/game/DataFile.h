@@ -8,13 +8,12 @@
 
 namespace game {
 
-/// A file's bytes, read with one read, as a stream that bears the file's name: every
-/// error raised while parsing it (the typed reads of io::DataInputStream included)
-/// names the file, not "ByteArrayInputStream".
+/// A file's bytes, read whole (io::readWhole), as a stream that bears the file's name:
+/// every error raised while parsing it (the typed reads of io::DataInputStream
+/// included) names the file, not "ByteArrayInputStream".
 ///
-/// Opening or reading the file throws the io::IOException of io::FileInputStream
-/// ("Failed to open {0}"; a read that comes back short: "Failed to read {1} bytes from
-/// {0}").
+/// Opening or reading the file throws an io::IOException ("Failed to open {0}"; a file
+/// that yields fewer bytes than it holds: "Failed to read {1} bytes from {0}").
 class DataFile : public io::ByteArrayInputStream {
  public:
   explicit DataFile(const lang::String& path);
@@ -44,6 +43,11 @@ class DataFile : public io::ByteArrayInputStream {
  private:
   lang::String m_path;  // as given to the constructor
 };
+
+/// Whether a relative name could reach outside the folder it is joined to: it is
+/// absolute, or has a ".." component ("/" and "\\" both separate components). Walks
+/// the name by length, so names longer than the c_str ring are whole.
+bool leavesFolder(const lang::String& name);
 
 }  // namespace game
 

@@ -1,3 +1,5 @@
+// The device-independent primitive: one block of vertex components and indices, with
+// typed access to vertex data, indices, ranges and bounds, bones and triangle order.
 #include <gr/DIPrimitive.h>
 
 #include <gr/GraphicsException.h>

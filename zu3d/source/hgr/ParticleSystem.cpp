@@ -1,3 +1,5 @@
+// Particle systems: reading and checking a description from its property file, and
+// loading, restarting, rendering and bounding a system.
 #include <hgr/ParticleSystem.h>
 
 #include <gr/Context.h>
@@ -12,13 +14,11 @@
 #include <lang/Debug.h>
 #include <lang/Format.h>
 #include <lang/Math.h>
-#include <lang/OutOfMemoryException.h>
 
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 
 namespace hgr {
 
@@ -165,19 +165,9 @@ void ParticleSystem::Description::read(io::InputStream* in) {
   const lang::String name = in->toString();
 
   // The whole stream, ended with a NUL; a stream that delivers less than it claimed to
-  // hold is refused.
-  const int size = in->available();
-  if (size < 0) lang::throwError(io::IOException(lang::Format("Failed to read particle system {0}", name)));
-  std::unique_ptr<char[]> text(new (std::nothrow) char[size_t(size) + 1]);
-  if (!text) lang::throw_OutOfMemoryException();
-  int got = 0;
-  while (got < size) {
-    const int n = in->read(text.get() + got, size - got);
-    if (n <= 0) break;
-    got += n;
-  }
-  if (got < size) lang::throwError(io::IOException(lang::Format("Failed to read particle system {0}", name)));
-  text[size] = 0;
+  // hold is refused with the description format's own message.
+  int size = 0;
+  const std::unique_ptr<char[]> text = io::readWhole(in, &size, "Failed to read particle system {0}");
 
   const io::PropertyParser parser(lang::String(text.get()), name);
 

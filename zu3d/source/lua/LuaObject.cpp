@@ -4,7 +4,7 @@
 
 namespace lua {
 
-LuaObject::LuaObject(LuaState* state) : LuaTable(state) {
+LuaObject::LuaObject(LuaState* state) : LuaTable(state), m_closures(state), m_closureCount(0) {
   LuaStackRestore guard(lua());
   pushSelf();
   state->pushLightUserData(static_cast<LuaObject*>(this));
@@ -17,7 +17,25 @@ LuaObject::LuaObject(LuaState* state) : LuaTable(state) {
   state->setTable(-3);
 }
 
-LuaObject::~LuaObject() {}
+LuaObject::~LuaObject() {
+  // A closure's first upvalue is the object's address (see LuaFunctor). Setting it to
+  // null in the closure itself reaches every copy a script holds; the dispatch entry
+  // (LuaState::callNative) refuses a null object.
+  if (!holdsTable() || !m_closures.holdsTable()) return;
+  lua_State* L = lua();
+  if (!lua_checkstack(L, 3)) return;
+  LuaStackRestore guard(L);
+  m_closures.pushSelf();
+  for (int i = 1; i <= m_closureCount; ++i) {
+    lua_rawgeti(L, -1, i);
+    lua_pushlightuserdata(L, nullptr);
+    lua_setupvalue(L, -2, 1);
+    lua_pop(L, 1);
+  }
+  pushSelf();
+  lua_pushnil(L);
+  lua_rawseti(L, -2, 0);
+}
 
 void LuaObject::registerClosure(const char* name, const LuaFunctor* functor, lua_CFunction dispatcher) {
   LuaStackRestore guard(lua());
@@ -26,6 +44,11 @@ void LuaObject::registerClosure(const char* name, const LuaFunctor* functor, lua
   state->pushString(name);
   for (int i = 0; i < LuaFunctor::WORDS; ++i) state->pushLightUserData(functor->m_words[i]);
   state->pushCClosure(dispatcher, LuaFunctor::WORDS);
+  m_closures.pushSelf();
+  state->push(-2);
+  state->rawSetI(-2, m_closureCount + 1);
+  ++m_closureCount;
+  state->pop(1);
   state->setTable(-3);
 }
 

@@ -4,7 +4,6 @@
 #include <lua/LuaState.h>
 
 #include <io/InputStream.h>
-#include <lang/OutOfMemoryException.h>
 #include <lang/TempBuffer.h>
 #include <lua/LuaException.h>
 #include <lua/LuaFunctor.h>
@@ -16,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -124,19 +124,29 @@ void createFailureMetatable(lua_State* L) {
   std::terminate();  // lua_error does not return
 }
 
+// Runs f and returns the engine or standard exception that left it, or null. The one
+// place where native code running under Lua catches: every other type, Lua's own jump
+// record above all, passes on untouched. The handler has ended when this returns.
+template <class F>
+std::exception_ptr captureFailure(F&& f) {
+  try {
+    f();
+  } catch (const lang::Throwable&) {
+    return std::current_exception();
+  } catch (const std::exception&) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
 // Runs body, which Lua called; an exception leaving it enters Lua as a failure value.
 // The raise happens after the handler has ended, with the exception kept alive by
 // the exception_ptr alone.
 template <class Body>
 int crossIntoNative(lua_State* L, Body&& body) {
-  std::exception_ptr failure;
-  try {
-    return body();
-  } catch (const lang::Throwable&) {
-    failure = std::current_exception();
-  } catch (const std::exception&) {
-    failure = std::current_exception();
-  }
+  int results = 0;
+  std::exception_ptr failure = captureFailure([&] { results = body(); });
+  if (!failure) return results;
   raiseFailure(L, std::move(failure));
 }
 
@@ -225,7 +235,12 @@ int LuaState::callNative(lua_State* L, NativeCall body) {
   getDispatchData(L, &state, &functor);
   if (!state) return luaL_error(L, "native function called outside the interpreter it was made in");
   ThreadSwitch use(state->m_lua, L);
-  return crossIntoNative(L, [&]() -> int { return body(state, functor); });
+  return crossIntoNative(L, [&]() -> int {
+    // A closure whose object has been destroyed (see ~LuaObject).
+    if (!functor.m_words[0])
+      lang::throwError(LuaException(lang::Format("Called a function of a native object that no longer exists")));
+    return body(state, functor);
+  });
 }
 
 void LuaState::getDispatchData(lua_State* L, LuaState** state, LuaFunctor* functor) {
@@ -325,13 +340,7 @@ const char* readChunk(lua_State*, void* data, size_t* size) {
   if (r->remaining <= 0 || r->failure || r->precompiled) return nullptr;
   const int want = r->remaining < CHUNK_PIECE_SIZE ? r->remaining : CHUNK_PIECE_SIZE;
   int got = 0;
-  try {
-    got = r->in->read(r->piece, want);
-  } catch (const lang::Throwable&) {
-    r->failure = std::current_exception();
-  } catch (const std::exception&) {
-    r->failure = std::current_exception();
-  }
+  r->failure = captureFailure([&] { got = r->in->read(r->piece, want); });
   if (r->failure || got <= 0) return nullptr;
   if (got > want) got = want;  // a stream that claims more than it was asked for
   if (r->first && r->piece[0] == LUA_SIGNATURE[0]) {
@@ -483,15 +492,9 @@ void LuaState::pushString(lua_State* L, const lang::String& s) {
     lua_pushlstring(L, buf, static_cast<size_t>(n));
     return;
   }
-  const int capacity = n + 1 < 32 ? 32 : n + 1;
-  char* heap = new (std::nothrow) char[capacity];
-  if (!heap) lang::throw_OutOfMemoryException();
-  std::memcpy(heap, s.data(), static_cast<size_t>(n));
-  struct Free {
-    char* p;
-    ~Free() { delete[] p; }
-  } owner{heap};
-  lua_pushlstring(L, heap, static_cast<size_t>(n));
+  const std::unique_ptr<char[]> heap = lang::newScratchBuffer<char>(n);
+  std::memcpy(heap.get(), s.data(), static_cast<size_t>(n));
+  lua_pushlstring(L, heap.get(), static_cast<size_t>(n));
 }
 
 void LuaState::pushTable(lua_State* L, const LuaTable* table) {

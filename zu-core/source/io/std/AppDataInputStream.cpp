@@ -14,7 +14,7 @@ AppDataInputStream::AppDataInputStream(const lang::String& name) : m_fp(nullptr)
   m_name = PathName(m_rootPath, name).m_path;
   m_fp = stdfile::open(m_name, 1000, "rb");
   if (!m_fp)
-    lang::throwError<IOException>(IOException(lang::Format("Failed to open {0}", stdfile::openMessageName(m_name))));
+    lang::throwError(IOException(lang::Format("Failed to open {0}", stdfile::openMessageName(m_name))));
 }
 
 AppDataInputStream::~AppDataInputStream() {
@@ -25,7 +25,7 @@ int AppDataInputStream::read(void* data, int size) {
   if (size <= 0) return 0;
   const size_t got = std::fread(data, 1, size_t(size), m_fp);
   if (got < size_t(size) && std::ferror(m_fp))
-    lang::throwError<IOException>(IOException(lang::Format("Failed to read {1} bytes from {0}", m_name, size)));
+    lang::throwError(IOException(lang::Format("Failed to read {1} bytes from {0}", m_name, size)));
   return int(got);
 }
 
@@ -37,7 +37,7 @@ bool AppDataInputStream::seek(int offset, SeekMode mode) {
 int AppDataInputStream::available() const {
   if (!m_fp) return 0;
   const int n = stdfile::bytesToEnd(m_fp);
-  if (n < 0 || std::ferror(m_fp)) lang::throwError<IOException>(IOException(lang::Format("Failed to seek {0}", m_name)));
+  if (n < 0 || std::ferror(m_fp)) lang::throwError(IOException(lang::Format("Failed to seek {0}", m_name)));
   return n;
 }
 

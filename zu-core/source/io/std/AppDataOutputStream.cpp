@@ -13,7 +13,7 @@ void AppDataOutputStream::setRootPath(const lang::String& path) { m_rootPath = p
 AppDataOutputStream::AppDataOutputStream(const lang::String& name) : m_fp(nullptr), m_written(0) {
   m_name = PathName(m_rootPath, name).m_path;
   m_fp = stdfile::open(m_name, 1000, "wb");
-  if (!m_fp) lang::throwError<IOException>(IOException(lang::Format("Failed to open {0}", m_name)));
+  if (!m_fp) lang::throwError(IOException(lang::Format("Failed to open {0}", m_name)));
 }
 
 AppDataOutputStream::~AppDataOutputStream() {

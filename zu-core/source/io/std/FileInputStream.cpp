@@ -25,7 +25,7 @@ FileInputStream::FileInputStream(const lang::String& name)
 
   m_fp = stdfile::open(path, path.length() + 1, "rb");
   if (!m_fp)
-    lang::throwError<IOException>(IOException(lang::Format("Failed to open {0}", stdfile::openMessageName(name))));
+    lang::throwError(IOException(lang::Format("Failed to open {0}", stdfile::openMessageName(name))));
   if (m_remaining < 0) return;
 
   // The member must lie within its bundle file: a stale or corrupt index would
@@ -33,11 +33,11 @@ FileInputStream::FileInputStream(const lang::String& name)
   const int fileSize = stdfile::bytesToEnd(m_fp);
   if (fileSize < 0 || (m_start > 0 && std::fseek(m_fp, m_start, SEEK_SET) != 0)) {
     std::fclose(m_fp);
-    lang::throwError<IOException>(IOException(lang::Format("Failed to seek {0}", name)));
+    lang::throwError(IOException(lang::Format("Failed to seek {0}", name)));
   }
   if (m_start < 0 || m_size < 0 || std::int64_t(m_start) + m_size > fileSize) {
     std::fclose(m_fp);
-    lang::throwError<DataCorruptedException>(DataCorruptedException(
+    lang::throwError(DataCorruptedException(
         lang::Format("Bundle member {0} does not lie within its bundle file {1}", name, path)));
   }
 }
@@ -57,7 +57,7 @@ int FileInputStream::read(void* data, int size) {
   if (got < size_t(ask) && std::ferror(m_fp)) {
     m_failed = true;
     if (m_quiet) return 0;
-    lang::throwError<IOException>(
+    lang::throwError(
         IOException(lang::Format("Failed to read {1} bytes from {0}", toString(), ask)));
   }
   return int(got);
@@ -70,7 +70,7 @@ int FileInputStream::skip(int n) {
   if (std::fseek(m_fp, n, SEEK_CUR) != 0) {
     m_failed = true;
     if (m_quiet) return 0;
-    lang::throwError<IOException>(IOException(lang::Format("Failed to skip {1} bytes from {0}", m_name, n)));
+    lang::throwError(IOException(lang::Format("Failed to skip {1} bytes from {0}", m_name, n)));
   }
   if (m_remaining > 0) m_remaining -= n;
   return n;
@@ -102,7 +102,7 @@ int FileInputStream::available() const {
   if (n < 0) {
     m_failed = true;
     if (m_quiet) return 0;
-    lang::throwError<IOException>(IOException(lang::Format("Failed to seek {0}", m_name)));
+    lang::throwError(IOException(lang::Format("Failed to seek {0}", m_name)));
   }
   return n;
 }

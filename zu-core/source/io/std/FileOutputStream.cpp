@@ -7,7 +7,7 @@ namespace io {
 
 FileOutputStream::FileOutputStream(const lang::String& name) : m_fp(nullptr), m_name(name), m_written(0) {
   m_fp = stdfile::open(name, 1000, "wb");
-  if (!m_fp) lang::throwError<FileNotFoundException>(FileNotFoundException(lang::Format("Failed to open {0}", name)));
+  if (!m_fp) lang::throwError(FileNotFoundException(lang::Format("Failed to open {0}", name)));
 }
 
 FileOutputStream::~FileOutputStream() {

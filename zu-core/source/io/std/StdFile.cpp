@@ -44,7 +44,7 @@ int bytesToEnd(FILE* f) {
 void write(FILE* f, const void* data, int size, const lang::String& name) {
   if (size <= 0) return;
   if (!f || std::fwrite(data, 1, size_t(size), f) != size_t(size))
-    lang::throwError<IOException>(IOException(lang::Format("Failed to write {1} bytes to {0}", name, size)));
+    lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", name, size)));
 }
 
 void close(FILE** f, long long written, const lang::String& name) {
@@ -53,7 +53,7 @@ void close(FILE** f, long long written, const lang::String& name) {
   *f = nullptr;
   const bool failed = std::ferror(file) != 0;
   if (std::fclose(file) != 0 || failed)
-    lang::throwError<IOException>(
+    lang::throwError(
         IOException(lang::Format("Failed to write {1} bytes to {0}", name, double(written))));
 }
 

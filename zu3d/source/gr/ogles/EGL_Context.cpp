@@ -1,3 +1,6 @@
+// The OpenGL ES rendering context: resources (shaders, textures and images, also from
+// files, palettes, primitives), the 2D operations, orientation, viewport and clipping,
+// the projection and view matrices, clearing, presenting and render targets.
 #include <gr/ogles/EGL_Context.h>
 
 #include <gr/CubeTexture.h>
@@ -11,15 +14,13 @@
 #include <gr/ogles/EGL_Palette.h>
 #include <gr/ogles/EGL_Texture.h>
 #include <img/ImageReader.h>
-#include <io/FileFormat.h>
-#include <io/FileInputStream.h>
 #include <io/PathName.h>
 #include <lang/Debug.h>
 #include <lang/Format.h>
 #include <lang/Math.h>
-#include <lang/OutOfMemoryException.h>
 
 #include "EGL_Draw2D.h"
+#include "EGL_ImageFile.h"
 
 #include <platform/display.h>
 #include <platform/gl.h>
@@ -27,8 +28,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 
 using platform::gl;
 
@@ -48,64 +47,6 @@ int clampToInt(long long v) { return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_
 const int DYNAMIC_STEP = 32;
 
 int roundUpToStep(int n) { return clampToInt(((long long)n + DYNAMIC_STEP - 1) / DYNAMIC_STEP * DYNAMIC_STEP); }
-
-const char* fileFormatName(io::FileFormat format) {
-  static const char* const NAMES[] = {"unknown", "bmp", "tga", "jpg", "dds", "psd", "png", "pcx",
-                                      "pnm",     "gif", "tif", "ntx", "pvr", "wav", "mp3", "hgr"};
-  return format >= 0 && format < int(sizeof(NAMES) / sizeof(NAMES[0])) ? NAMES[format] : "unknown";
-}
-
-// Levels of a full mip chain for a surface of width x height, the first included.
-int fullChainLevels(int width, int height) {
-  int levels = 1;
-  for (int s = width > height ? width : height; s >= 2; s /= 2) ++levels;
-  return levels;
-}
-
-// An image file opened for loading: the stream and its reader, released in the right
-// order (the reader borrows the stream) whichever way the load ends.
-struct ImageFile {
-  lang::Ptr<io::FileInputStream> in;
-  lang::Ptr<img::ImageReader> reader;
-  int levels;  // the levels to load
-
-  explicit ImageFile(const lang::String& name) : in(new io::FileInputStream(name)) {
-    reader = new img::ImageReader(in, io::guessFileFormat(name));
-    // A file may list levels below 1x1, which GL has no room for.
-    levels = reader->mipLevels();
-    const int chain = fullChainLevels(reader->surfaceWidth(), reader->surfaceHeight());
-    if (levels > chain) levels = chain;
-    const SurfaceFormat format = convertToCompatibleSurfaceFormat(reader->format());
-    if (!EGL_Texture::hasGLFormat(format))
-      lang::throwError(GraphicsException(
-          lang::Format("Cannot load {0}: its pixel format {1} has no texture format", name, format.toString())));
-  }
-  ~ImageFile() {
-    reader = nullptr;
-    in = nullptr;
-  }
-
-  // Reads each level, converted to format, and hands it to target's blt. The memory of
-  // the levels after the first is added to memory (the first was counted when the
-  // target was made).
-  template <class Target>
-  void load(Target* target, const SurfaceFormat& format, int& memory) {
-    for (int level = 0; level < levels; ++level) {
-      const int width = reader->surfaceWidth(), height = reader->surfaceHeight();
-      const long long size = format.getMemoryUsage(width, height);
-      if (size > INT_MAX) lang::throw_OutOfMemoryException();
-      std::unique_ptr<unsigned char[]> buffer;
-      if (size > 0) {
-        buffer.reset(new (std::nothrow) unsigned char[size < 32 ? 32 : size]());
-        if (!buffer) lang::throw_OutOfMemoryException();
-      }
-      const int pitch = int(format.getMemoryUsage(width, 1));
-      reader->readSurface(buffer.get(), pitch, width, height, format, nullptr, SurfaceFormat());
-      target->blt(0, 0, buffer.get(), pitch, level, width, height, format, nullptr, SurfaceFormat());
-      if (level > 0) memory = clampToInt((long long)memory + size);
-    }
-  }
-};
 
 // Deletes an object nobody holds yet when loading it fails. Resources are destroyed
 // through lang::Object, as their last holder would.
@@ -187,13 +128,13 @@ Texture* EGL_Context::createTexture(int width, int height, int mipLevels, const 
 Palette* EGL_Context::createPalette(int entries) { return new EGL_Palette(entries); }
 
 Texture* EGL_Context::createTexture(const lang::String& name) {
-  ImageFile file(name);
+  EGL_ImageFile file(name);
   img::ImageReader& reader = *file.reader;
   NewObject<Texture> texture{createTexture(reader.surfaceWidth(), reader.surfaceHeight(), file.levels - 1,
                                            reader.format(), nullptr, USAGE_STATIC)};
   const SurfaceFormat format = texture.object->format();
   lang::Debug::printf("Loading texture %s: %dx%d %s (as %s) mips: %d\n", name.c_str(), reader.surfaceWidth(),
-                      reader.surfaceHeight(), fileFormatName(io::guessFileFormat(name)), format.toString(),
+                      reader.surfaceHeight(), file.formatName(), format.toString(),
                       file.levels - 1);
   file.load(texture.object, format, statistics().allocatedTextureMemory);
   return texture.take();
@@ -204,14 +145,14 @@ CubeTexture* EGL_Context::createCubeTexture(const lang::String&) {
 }
 
 Image* EGL_Context::createImage(const lang::String& name) {
-  ImageFile file(name);
+  EGL_ImageFile file(name);
   img::ImageReader& reader = *file.reader;
   NewObject<Image> image{
       createImage(reader.surfaceWidth(), reader.surfaceHeight(), file.levels - 1, reader.format(), nullptr)};
   const SurfaceFormat format = image.object->format();
   const Texture* texture = image.object->getTexture();
   lang::Debug::printf("Loading image %s: %dx%d %s (as %dx%d %s) mips: %d\n", name.c_str(), reader.surfaceWidth(),
-                      reader.surfaceHeight(), fileFormatName(io::guessFileFormat(name)), texture->width(),
+                      reader.surfaceHeight(), file.formatName(), texture->width(),
                       texture->height(), format.toString(), file.levels - 1);
   file.load(image.object, format, statistics().allocatedImageMemory);
   return image.take();

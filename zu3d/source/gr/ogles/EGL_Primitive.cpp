@@ -1,3 +1,5 @@
+// Primitives of the OpenGL ES back end: vertex and index storage (in GL buffers unless
+// the primitive is dynamic), locking, and drawing with a shader.
 #include <gr/ogles/EGL_Primitive.h>
 
 #include <gr/GraphicsException.h>

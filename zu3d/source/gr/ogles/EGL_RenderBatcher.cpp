@@ -1,3 +1,5 @@
+// The 2D batcher: sprite quads and lines gathered into one vertex buffer while their
+// render state stays alike, and drawn in one call when it changes or at a flush.
 #include <gr/ogles/EGL_RenderBatcher.h>
 
 #include <gr/Image.h>

@@ -1,3 +1,5 @@
+// The fixed-function shader templates of the OpenGL ES back end: blend, texture and
+// matrix settings applied to GL's state when a primitive is drawn with one.
 #include <gr/ogles/EGL_Shader_Default.h>
 
 #include <gr/ogles/EGL_Context.h>

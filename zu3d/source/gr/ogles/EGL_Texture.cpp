@@ -1,3 +1,6 @@
+// Textures of the OpenGL ES back end: GL formats for surface formats, creation with
+// their mip levels and render-target buffers, and uploads with conversion where GL
+// lacks the format.
 #include <gr/ogles/EGL_Texture.h>
 
 #include <gr/Context.h>
@@ -6,10 +9,11 @@
 #include <lang/Debug.h>
 #include <lang/Format.h>
 #include <lang/OutOfMemoryException.h>
+#include <lang/TempBuffer.h>
 
 #include <cstdint>
 #include <cstring>
-#include <new>
+#include <memory>
 
 using platform::gl;
 
@@ -27,19 +31,8 @@ bool isDXT(const SurfaceFormat& format) {
   return format.type() >= SF::SURFACE_DXT1 && format.type() <= SF::SURFACE_DXT5;
 }
 
-// Whether the current GL names the extension in its extension list.
-bool glHasExtension(const char* name) {
-  if (!gl.glGetString) return false;
-  const char* list = reinterpret_cast<const char*>(gl.glGetString(GL_EXTENSIONS));
-  if (!list) return false;
-  const std::size_t length = std::strlen(name);
-  for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += length)
-    if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
-  return false;
-}
-
 // DXT1 is uploaded compressed where the GL takes it; every other GL gets it decoded.
-bool dxt1Supported() { return glHasExtension("GL_EXT_texture_compression_dxt1"); }
+bool dxt1Supported() { return platform::hasGLExtension("GL_EXT_texture_compression_dxt1"); }
 
 // The GL format and type of a surface format; 0 and 0 when GL has none for it (the
 // block formats have no type). quiet leaves out the debug message.
@@ -258,23 +251,18 @@ void EGL_Texture::blt(int x, int y, const void* pixels, int, int mipLevel, int w
   // formats GL lacks, made in a compatible format, still take their own pixels.
   const bool convert = format.type() != m_format.type() && !isCompressed(m_format) &&
                        (!isCompressed(format) || isDXT(format)) && width > 0 && height > 0;
-  uint8_t* converted = nullptr;
+  std::unique_ptr<uint8_t[]> converted;
   if (convert) {
     const long long bytes = m_format.getMemoryUsage(width, height);
-    converted = bytes > 0 && bytes < (1LL << 31) ? new (std::nothrow) uint8_t[size_t(bytes)] : nullptr;
-    if (!converted) lang::throw_OutOfMemoryException();
+    if (bytes <= 0 || bytes >= (1LL << 31)) lang::throw_OutOfMemoryException();
+    converted = lang::newScratchBuffer<uint8_t>(bytes);
     // DXT pixels are read as rows of 4x4 blocks; other rows are packed.
     const long long srcPitch = isDXT(format) ? format.getMemoryUsage(width, 4) : format.getMemoryUsage(width, 1);
-    try {
-      m_format.copyPixels(converted, int(m_format.getMemoryUsage(width, 1)), SurfaceFormat(), nullptr, format,
-                          pixels, int(srcPitch), paletteFormat, palette, width, height);
-    } catch (...) {
-      delete[] converted;
-      throw;
-    }
+    m_format.copyPixels(converted.get(), int(m_format.getMemoryUsage(width, 1)), SurfaceFormat(), nullptr, format,
+                        pixels, int(srcPitch), paletteFormat, palette, width, height);
   }
   const SurfaceFormat& uploadFormat = convert ? m_format : format;
-  const void* uploadPixels = convert ? converted : pixels;
+  const void* uploadPixels = convert ? converted.get() : pixels;
 
   EGL_State& state = EGL_State::sm_current;
   state.setActiveTexture(GL_TEXTURE0);
@@ -293,24 +281,24 @@ void EGL_Texture::blt(int x, int y, const void* pixels, int, int mipLevel, int w
                               GLsizei(uploadFormat.getMemoryUsage(width, height)), uploadPixels);
     if (gl.glGetError() != GL_NO_ERROR && width > 0 && height > 0) {
       const SurfaceFormat rgba(SF::SURFACE_A8B8G8R8);
-      uint8_t* decoded = new (std::nothrow) uint8_t[size_t(rgba.getMemoryUsage(width, height))];
-      if (!decoded) {
+      std::unique_ptr<uint8_t[]> decoded;
+      try {
+        decoded = lang::newScratchBuffer<uint8_t>(rgba.getMemoryUsage(width, height));
+      } catch (const lang::OutOfMemoryException&) {
         state.bindTexture(0);
-        lang::throw_OutOfMemoryException();
+        throw;
       }
-      rgba.copyPixels(decoded, int(rgba.getMemoryUsage(width, 1)), SurfaceFormat(), nullptr, uploadFormat,
+      rgba.copyPixels(decoded.get(), int(rgba.getMemoryUsage(width, 1)), SurfaceFormat(), nullptr, uploadFormat,
                       uploadPixels, int(uploadFormat.getMemoryUsage(width, 4)), SurfaceFormat(), nullptr, width,
                       height);
       gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      gl.glTexImage2D(GL_TEXTURE_2D, mipLevel, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, decoded);
-      delete[] decoded;
+      gl.glTexImage2D(GL_TEXTURE_2D, mipLevel, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, decoded.get());
     }
   } else {
     gl.glCompressedTexImage2D(GL_TEXTURE_2D, mipLevel, glFormat, width, height, 0,
                               GLsizei(uploadFormat.getMemoryUsage(width, height)), uploadPixels);
   }
   state.bindTexture(0);
-  delete[] converted;
 }
 
 void EGL_Texture::clear() {}

@@ -1,0 +1,1 @@
+leaderboards = { { id = "1", name = "Level 1" } }

@@ -1,0 +1,307 @@
+// The saved-table text: a table written as Lua source ("name = value" lines and
+// constructors) and read back by running that source with the table as environment.
+
+#include <lua/LuaTable.h>
+
+#include <io/InputStream.h>
+#include <io/OutputStream.h>
+#include <lua/LuaException.h>
+#include <lua/LuaStackRestore.h>
+#include <lua/LuaState.h>
+
+#include <lauxlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace lua {
+
+/*
+** {==================================================================
+** Saved-table text
+** ===================================================================
+**
+** A whole file is a run of "name = value" lines read back with the table as the
+** chunk's environment; nested tables are constructors. Whatever is written must read
+** back as the same data, so besides the plain forms:
+** - strings are quoted with escapes for '"', '\', line ends and control bytes;
+** - string keys that are not Lua names, integer keys outside the run 1, 2, ..., n
+**   in traversal order, and float and boolean keys are written as "[key] = value"
+**   inside constructors; at the top level such an entry is no statement at all, so it
+**   is left out, and so are keys of other types (their identity cannot be written);
+** - a run of positional entries followed by a keyed entry is closed with ",\n";
+** - a number that "%g" does not give back exactly is written with 9 digits, and the
+**   infinities and NaN as 1/0, -1/0 and 0/0;
+** - a table nested inside itself is written once, the inner occurrence as nil, and
+**   nesting deeper than the reader's syntax limit throws lua::LuaException when it is
+**   reached (what was written by then is no whole text: callers write into a buffer
+**   and keep it only when the write completes).
+*/
+
+namespace {
+
+// Nesting levels the saved text may have. Lua's parser refuses 200 nested constructors
+// (its C-call limit), fewer when the reading itself runs inside script calls; 150
+// leaves room for those.
+const int MAX_SAVED_DEPTH = 150;
+
+const char SPACES[] = "                                                                ";
+
+void put(io::OutputStream* out, const char* s, int n) {
+  if (n > 0) out->write(s, n);
+}
+void put(io::OutputStream* out, const char* s) { put(out, s, static_cast<int>(std::strlen(s))); }
+void put(io::OutputStream* out, char c) { out->write(&c, 1); }
+void putIndent(io::OutputStream* out, int n) {
+  const int chunk = static_cast<int>(sizeof(SPACES)) - 1;
+  for (; n > 0; n -= chunk) put(out, SPACES, n < chunk ? n : chunk);
+}
+
+bool isReservedWord(const char* s, size_t n) {
+  static const char* const words[] = {"and",   "break", "do",     "else", "elseif", "end",
+                                      "false", "for",   "function", "if", "in",     "local",
+                                      "nil",   "not",   "or",     "repeat", "return", "then",
+                                      "true",  "until", "while"};
+  for (const char* w : words) {
+    if (std::strlen(w) == n && std::memcmp(w, s, n) == 0) return true;
+  }
+  return false;
+}
+
+bool isName(const char* s, size_t n) {
+  if (n == 0) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !(digit && i > 0)) return false;
+  }
+  return !isReservedWord(s, n);
+}
+
+void putQuoted(io::OutputStream* out, const char* s, size_t n) {
+  put(out, '"');
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '"' || c == '\\') {
+      put(out, '\\');
+      put(out, static_cast<char>(c));
+    } else if (c == '\n') {
+      put(out, "\\n", 2);
+    } else if (c == '\r') {
+      put(out, "\\r", 2);
+    } else if (c < 32 || c == 127) {
+      char esc[8];
+      std::snprintf(esc, sizeof(esc), "\\%03u", static_cast<unsigned>(c));  // always 3 digits
+      put(out, esc);
+    } else {
+      put(out, static_cast<char>(c));
+    }
+  }
+  put(out, '"');
+}
+
+void putNumber(io::OutputStream* out, float v) {
+  if (std::isnan(v)) {
+    put(out, "0/0");
+    return;
+  }
+  if (std::isinf(v)) {
+    put(out, v > 0 ? "1/0" : "-1/0");
+    return;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof(buf), "%g", static_cast<double>(v));
+  // Lua reads a number with strtod and narrows it to float; nine significant digits
+  // always identify a float.
+  if (static_cast<float>(std::strtod(buf, nullptr)) != v) {
+    std::snprintf(buf, sizeof(buf), "%.9g", static_cast<double>(v));
+  }
+  put(out, buf);
+}
+
+// The text's key form of a number or boolean key, "[k]".
+void putBracketedKey(io::OutputStream* out, lua_State* L, int index) {
+  put(out, '[');
+  if (lua_type(L, index) == LUA_TBOOLEAN) {
+    put(out, lua_toboolean(L, index) ? "true" : "false");
+  } else {
+    putNumber(out, lua_tonumber(L, index));
+  }
+  put(out, ']');
+}
+
+}  // namespace
+
+// The tables on the path from the outermost one being written to the current one.
+struct LuaTable::Ancestors {
+  const void* table;
+  const Ancestors* up;
+  int depth;
+};
+
+void LuaTable::write(io::OutputStream* out, int indent, bool sep) const {
+  writeEntries(out, indent, sep, nullptr);
+}
+
+void LuaTable::writeValue(io::OutputStream* out, int index, int indent) const {
+  writeValueAt(out, index, indent, nullptr);
+}
+
+void LuaTable::writeEntries(io::OutputStream* out, int indent, bool sep, const Ancestors* up) const {
+  lua_State* L = lua();
+  // Each level keeps its table, a key and a value on the stack while the next one is
+  // written; Lua does not check for room.
+  if (!lua_checkstack(L, 4)) {
+    lang::throwError(LuaException(lang::Format("Cannot save a table: the Lua stack is full")));
+  }
+  LuaStackRestore guard(L);
+  pushSelf();
+  const int t = lua_gettop(L);
+  const Ancestors self = {lua_topointer(L, t), up, up ? up->depth + 1 : 0};
+  if (self.depth > MAX_SAVED_DEPTH) {
+    lang::throwError(LuaException(lang::Format(
+        "Cannot save a table nested more than {0} levels deep", static_cast<double>(MAX_SAVED_DEPTH))));
+  }
+  const bool statements = !sep;  // the top level of a file: every entry is an assignment
+  bool runOpen = false;          // the last entry written was positional
+  lua_Number nextPosition = 1;
+
+  lua_pushnil(L);
+  while (lua_next(L, t)) {
+    // key at -2, value at -1; the key must never be converted in place
+    const int keyType = lua_type(L, -2);
+    enum { SKIP, NAMED, QUOTED, BRACKETED, POSITIONAL } form = SKIP;
+    size_t keyLength = 0;
+    const char* key = nullptr;
+    if (keyType == LUA_TSTRING) {
+      key = lua_tolstring(L, -2, &keyLength);
+      if (keyLength == 2 && std::memcmp(key, "_G", 2) == 0) {
+        form = SKIP;
+      } else if (isName(key, keyLength)) {
+        form = NAMED;
+      } else {
+        form = statements ? SKIP : QUOTED;
+      }
+    } else if (!statements && keyType == LUA_TNUMBER) {
+      form = lua_tonumber(L, -2) == nextPosition ? POSITIONAL : BRACKETED;
+    } else if (!statements && keyType == LUA_TBOOLEAN) {
+      form = BRACKETED;
+    }
+
+    if (form == POSITIONAL) {
+      if (runOpen) {
+        put(out, ',');
+      } else {
+        putIndent(out, indent);
+      }
+      writeValueAt(out, -1, indent, &self);
+      runOpen = true;
+      nextPosition += 1;
+    } else if (form != SKIP) {
+      if (runOpen) put(out, ",\n");
+      putIndent(out, indent);
+      if (form == NAMED) {
+        put(out, key, static_cast<int>(keyLength));
+      } else if (form == QUOTED) {
+        put(out, '[');
+        putQuoted(out, key, keyLength);
+        put(out, ']');
+      } else {
+        putBracketedKey(out, L, -2);
+      }
+      put(out, " = ");
+      writeValueAt(out, -1, indent, &self);
+      if (sep) put(out, ',');
+      put(out, '\n');
+      runOpen = false;
+    }
+    lua_pop(L, 1);
+  }
+}
+
+void LuaTable::writeValueAt(io::OutputStream* out, int index, int indent, const Ancestors* up) const {
+  lua_State* L = lua();
+  switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+      put(out, lua_toboolean(L, index) ? "true" : "false");
+      break;
+    case LUA_TNUMBER:
+      putNumber(out, lua_tonumber(L, index));
+      break;
+    case LUA_TSTRING: {
+      size_t n = 0;
+      const char* s = lua_tolstring(L, index, &n);
+      putQuoted(out, s, n);
+      break;
+    }
+    case LUA_TTABLE: {
+      const void* p = lua_topointer(L, index);
+      for (const Ancestors* a = up; a; a = a->up) {
+        if (a->table == p) {
+          put(out, "nil");
+          return;
+        }
+      }
+      LuaTable nested = m_state->toTable(index);
+      put(out, "{\n");
+      nested.writeEntries(out, indent + 4, true, up);
+      put(out, '\n');
+      putIndent(out, indent);
+      put(out, '}');
+      break;
+    }
+    default:
+      put(out, "nil");
+      break;
+  }
+}
+
+namespace {
+
+// Saved-table text is data: one constructor per table and one assignment per field,
+// so reading it runs a number of instructions proportional to its size. A saved file
+// is outside input, though, and a chunk that loops would hang the game. The budget
+// allows far more than any text that fits in memory needs; a chunk that exceeds it is
+// not saved-table text and fails like a chunk with a run-time error.
+const int READ_HOOK_INTERVAL = 10000;             // instructions between hook calls
+const long long READ_INSTRUCTION_BUDGET = 200000000;  // about a second of looping
+long long s_readInstructionsLeft = 0;
+
+void readBudgetHook(lua_State* L, lua_Debug*) {
+  s_readInstructionsLeft -= READ_HOOK_INTERVAL;
+  if (s_readInstructionsLeft < 0) luaL_error(L, "saved table text runs too long");
+}
+
+// Installs the budget for the duration of one read and puts back the hook that was
+// there before (reads do not nest: the chunk runs with only its table in scope).
+class ReadBudget {
+ public:
+  explicit ReadBudget(lua_State* L)
+      : m_L(L), m_hook(lua_gethook(L)), m_mask(lua_gethookmask(L)), m_count(lua_gethookcount(L)) {
+    s_readInstructionsLeft = READ_INSTRUCTION_BUDGET;
+    lua_sethook(L, readBudgetHook, LUA_MASKCOUNT, READ_HOOK_INTERVAL);
+  }
+  ~ReadBudget() { lua_sethook(m_L, m_hook, m_mask, m_count); }
+  ReadBudget(const ReadBudget&) = delete;
+  ReadBudget& operator=(const ReadBudget&) = delete;
+
+ private:
+  lua_State* m_L;
+  lua_Hook m_hook;
+  int m_mask;
+  int m_count;
+};
+
+}  // namespace
+
+void LuaTable::read(io::InputStream* in) {
+  ReadBudget budget(lua());
+  m_state->compile(in, in->available(), in->toString(), this);
+}
+
+/* }================================================================== */
+
+}  // namespace lua
