@@ -64,9 +64,7 @@ class VeltraTest : public ::testing::Test {
     platform::RunLoop::main().reset();
     platform::RunLoop::main().setClock([this] { return m_time; });
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-    // The override's change is posted in the next turn: deliver it now, before the test
-    // makes anything that observes it, so a test alone in its process runs as in a row.
-    platform::RunLoop::main().runDue();
+    platform::RunLoop::main().runDue();  // the status is settled before the client watches it
     platform::DeviceInfo device;
     device.uniqueIdentifier = UDID;
     device.model = "Desktop";
