@@ -149,7 +149,8 @@ lang::Ptr<VTAbstractServerData> VTAbstractServerData::serverDataFromJSONDataImag
     }
   }
 
-  if (data != envelope.end()) record->m_mainDataDictionary = std::move(*data);  // the envelope is ours
+  // The payload moves out of the envelope, which is this function's own.
+  record->m_mainDataDictionary = data != envelope.end() ? std::move(*data) : json();
 
   if (imageData && type == VTDataTypeImage) {
     std::shared_ptr<const VTImage> image = VTImage::decode(*imageData);
