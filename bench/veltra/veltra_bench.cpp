@@ -30,12 +30,12 @@ namespace {
 
 using json = nlohmann::json;
 
-// A page description of about 20 KB: six groups of twelve elements.
+// A page description of about 20 KB: seven groups of thirteen elements.
 json pageData() {
   json groups = json::array();
-  for (int g = 0; g < 6; ++g) {
+  for (int g = 0; g < 7; ++g) {
     json items = json::array();
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 13; ++i)
       items.push_back({{"type", "leaderboardrow"},
                        {"href", "player.vuid?id=" + std::to_string(g * 100 + i)},
                        {"prefetch", i},

@@ -119,7 +119,7 @@ lang::Ptr<VTAbstractServerData> VTAbstractServerData::serverDataFromJSONDataImag
   record->m_dataType = type;
 
   // Members of the wrong kind would leave a record the queues and pages cannot use.
-  const auto data = envelope.find(KTopLevelKeyData);
+  auto data = envelope.find(KTopLevelKeyData);
   if (data != envelope.end() && !data->is_object() && !data->is_null()) {
     VTCheckFailed("[VTAbstractServerData] data is not an object in serverDataFromJSONData");
     return nullptr;
@@ -149,7 +149,8 @@ lang::Ptr<VTAbstractServerData> VTAbstractServerData::serverDataFromJSONDataImag
     }
   }
 
-  record->m_mainDataDictionary = data != envelope.end() ? *data : json();
+  // The payload moves out of the envelope, which is this function's own.
+  record->m_mainDataDictionary = data != envelope.end() ? std::move(*data) : json();
 
   if (imageData && type == VTDataTypeImage) {
     std::shared_ptr<const VTImage> image = VTImage::decode(*imageData);
@@ -158,21 +159,26 @@ lang::Ptr<VTAbstractServerData> VTAbstractServerData::serverDataFromJSONDataImag
   return record;
 }
 
+// The members are written one by one, so that the payload is written where it lies
+// rather than copied into a whole envelope first.
 std::string VTAbstractServerData::JSONRepresentationWithInternal(bool withInternal) const {
-  json envelope = json::object();
-  envelope[KTopLevelKeyMetadata] = {{KMetadataKeyType, stringFromDataType(m_dataType)},
-                                    {KMetadataKeyTimeStamp, wholeSeconds(m_timeStamp)}};
-  if (withInternal && !m_url.empty())
-    envelope[KTopLevelKeyInternal] = {{KInternalKeyUrl, m_url.absoluteString()},
-                                      {KInternalKeyFetchPriority, m_fetchPriority},
-                                      {KInternalKeyDoNotCache, m_doNotCacheOverride}};
-  if (!m_mainDataDictionary.is_null()) envelope[KTopLevelKeyData] = m_mainDataDictionary;
-  std::string text = VTDumpJSON(envelope);
-  if (text.empty()) {
-    VTCheckFailed("[VTAbstractServerData] Unable to convert data to JSON");
-    return std::string();
+  const json meta = {{KMetadataKeyType, stringFromDataType(m_dataType)}, {KMetadataKeyTimeStamp, wholeSeconds(m_timeStamp)}};
+  std::string text = "{\"" + std::string(KTopLevelKeyMetadata) + "\":" + VTDumpJSON(meta);
+  if (withInternal && !m_url.empty()) {
+    const json internal = {{KInternalKeyUrl, m_url.absoluteString()},
+                           {KInternalKeyFetchPriority, m_fetchPriority},
+                           {KInternalKeyDoNotCache, m_doNotCacheOverride}};
+    text += ",\"" + std::string(KTopLevelKeyInternal) + "\":" + VTDumpJSON(internal);
   }
-  return text;
+  if (!m_mainDataDictionary.is_null()) {
+    const std::string data = VTDumpJSON(m_mainDataDictionary);
+    if (data.empty()) {
+      VTCheckFailed("[VTAbstractServerData] Unable to convert data to JSON");
+      return std::string();
+    }
+    text += ",\"" + std::string(KTopLevelKeyData) + "\":" + data;
+  }
+  return text + "}";
 }
 
 std::string VTAbstractServerData::JSONRepresentation() const { return JSONRepresentationWithInternal(false); }
