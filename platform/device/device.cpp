@@ -1,44 +1,17 @@
 // Facts about the device.
 
 #include <platform/device.h>
-
-#include <openssl/evp.h>
+#include <platform/folders.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include <sys/utsname.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
-
-std::string sha1Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr);
-  static const char* const HEX = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += HEX[digest[i] >> 4];
-    hex += HEX[digest[i] & 15];
-  }
-  return hex;
-}
-
-std::string machineIdentifier() {
-  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-    std::ifstream in(path);
-    std::string id;
-    if (in && std::getline(in, id) && !id.empty()) return id;
-  }
-  char host[256] = {0};
-  gethostname(host, sizeof host - 1);
-  return host;
-}
 
 // "en_GB.UTF-8@euro" becomes "en-GB"; "C" and "POSIX" name no language.
 std::string languageTag(std::string locale) {
@@ -77,7 +50,7 @@ std::vector<std::string> preferredLanguages() {
 
 DeviceInfo readDevice() {
   DeviceInfo info;
-  info.uniqueIdentifier = sha1Hex("zu device " + machineIdentifier());
+  info.uniqueIdentifier = deviceIdentifier();
   info.model = "Desktop";
   utsname names;
   if (uname(&names) == 0) {

@@ -1,56 +1,75 @@
-// URLs: what parses, how it is normalised, relative references, percent-encoding.
+// The desktop's URL back end hands the URL to xdg-open as one argument, never through a
+// shell. A stand-in xdg-open on PATH writes down what it was given.
 
-#include <platform/urlconnection.h>
+#include <platform/url.h>
+
+#include <support/ScopedEnv.h>
+#include <support/TempFolder.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <sys/stat.h>
+
 namespace {
 
-using platform::URL;
+class DesktopURLTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::selectURLBackend("sdl")); }
+  void TearDown() override { platform::selectURLBackend("headless"); }
 
-TEST(URLTest, ParsesAbsoluteURLsAndRefusesTheRest) {
-  struct Case {
-    const char* text;
-    const char* normalised;  // "" when the text is not a URL
-  } cases[] = {
-      {"https://Example.COM/veltra/profile.vuid", "https://example.com/veltra/profile.vuid"},
-      {"https://h:8443/a/../b?x=1&y=%20", "https://h:8443/b?x=1&y=%20"},
-      {"https://h", "https://h/"},
-      {"veltra://activateui", "veltra://activateui/"},
-      {"https://h/leaderboard_score_obtained?leaderboardID=a b&value=1", ""},  // a blank
-      {"https://h/a%zz", ""},
-      {"https://h/\"quoted\"", ""},
-      {"https://h/caf\xc3\xa9", ""},
-      {"profile.vuid", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(URL(c.text).absoluteString(), c.normalised) << c.text;
+  // What the stand-in wrote, once it has; "<missing>" after five seconds.
+  std::string waitForFile(const std::string& path) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      std::string seen = zutest::readFile(path);
+      if (seen != "<missing>" && !seen.empty() && seen.back() == '\n') return seen;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return "<missing>";
+  }
+
+  zutest::TempFolder folder;
+};
+
+TEST_F(DesktopURLTest, TheURLIsOneArgumentAndNothingInItRuns) {
+  const std::string out = folder / "arguments";
+  zutest::writeFile(folder / "xdg-open",
+                    "#!/bin/sh\n"
+                    "printf '%s|' \"$#\" \"$@\" > '" + out + ".tmp'\n"
+                    "echo >> '" + out + ".tmp'\n"
+                    "mv '" + out + ".tmp' '" + out + "'\n");
+  chmod((folder / "xdg-open").c_str(), 0700);
+  const char* path = std::getenv("PATH");
+  zutest::ScopedEnv env("PATH", (folder.path() + ":" + (path ? path : "")).c_str());
+
+  // Every character here is allowed in a URL, and each would mean something to a shell.
+  const std::string url = "http://example.com/a;touch$IFS" + folder.path() + "/ran&b=$(id)'c'*(d)!";
+  ASSERT_TRUE(platform::isOpenableURL(url));
+  EXPECT_TRUE(platform::openURL(url));
+  EXPECT_EQ("1|" + url + "|\n", waitForFile(out));
+  struct stat info {};
+  EXPECT_NE(0, stat((folder / "ran").c_str(), &info));
 }
 
-TEST(URLTest, PartsAndOrigin) {
-  URL url("https://127.0.0.1:4433/veltra/x?sig=ab");
-  EXPECT_EQ(url.scheme(), "https");
-  EXPECT_EQ(url.host(), "127.0.0.1");
-  EXPECT_EQ(url.port(), 4433);
-  EXPECT_EQ(url.path(), "/veltra/x");
-  EXPECT_EQ(url.query(), "sig=ab");
-  EXPECT_EQ(url.origin(), "https://127.0.0.1:4433");
-  EXPECT_EQ(URL("https://h/").origin(), "https://h:443");
-  EXPECT_EQ(URL("https://h/a"), URL("https://H/a"));
+TEST_F(DesktopURLTest, RefusedURLsNeverReachTheDesktop) {
+  zutest::writeFile(folder / "xdg-open", "#!/bin/sh\ntouch '" + folder / "ran" + "'\n");
+  chmod((folder / "xdg-open").c_str(), 0700);
+  const char* path = std::getenv("PATH");
+  zutest::ScopedEnv env("PATH", (folder.path() + ":" + (path ? path : "")).c_str());
+  EXPECT_FALSE(platform::openURL("file:///etc/passwd"));
+  EXPECT_FALSE(platform::openURL("--help"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  struct stat info {};
+  EXPECT_NE(0, stat((folder / "ran").c_str(), &info));
 }
 
-TEST(URLTest, ResolvesReferences) {
-  URL base("https://h/veltra/page.vuid");
-  EXPECT_EQ(URL::resolve(base, "other.vuid").absoluteString(), "https://h/veltra/other.vuid");
-  EXPECT_EQ(URL::resolve(base, "/x").absoluteString(), "https://h/x");
-  EXPECT_EQ(URL::resolve(base, "https://elsewhere/y").absoluteString(), "https://elsewhere/y");
-  EXPECT_TRUE(URL::resolve(URL(), "x").empty());
-}
-
-TEST(URLTest, PercentEncodeLeavesOnlyUnreservedBytes) {
-  EXPECT_EQ(URL::percentEncode("a-b_c.d~e"), "a-b_c.d~e");
-  EXPECT_EQ(URL::percentEncode("a b&c=d+e/f?"), "a%20b%26c%3Dd%2Be%2Ff%3F");
-  EXPECT_EQ(URL::percentEncode("\xc3\xa9"), "%C3%A9");
+TEST_F(DesktopURLTest, WithoutXdgOpenNothingIsHandedOn) {
+  zutest::ScopedEnv env("PATH", folder.path().c_str());
+  EXPECT_FALSE(platform::openURL("https://example.com/"));
 }
 
 }  // namespace

@@ -280,3 +280,49 @@ TEST(ViewHierarchy, ViewsLiveWhileHeldAndTagsAreFound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewDrawing, TheGamesRenderStateDoesNotLeakIntoTheInterface) {
+  zutest::UiScreen screen;
+  screen.window().addSubview(coloured(Rect(10, 20, 30, 40), GREEN));
+  gr::RenderState2D& state = screen.context().getRenderState2D();
+  state.scale = math::float2(2.f, 3.f);
+  state.translation = math::float2(50.f, 60.f);
+  state.rotation = {0.f, 1.f, -1.f, 0.f};
+  state.clip = gr::Rect(0, 0, 5, 5);
+  state.alpha = 0.25f;
+  screen.drawFrame();
+  EXPECT_EQ(screen.inkBounds(Rect(0, 0, 320, 480), BLACK), Rect(10, 20, 30, 40));
+  EXPECT_TRUE(screen.gl().regionIs(10, 20, 30, 40, GREEN));
+}
+
+TEST(ViewControllers, PresentSlidesAModalControllerOverTheWindowAndDismissLetsItGo) {
+  zutest::UiScreen screen;
+  lang::Ptr<ui::ViewController> root = new ui::ViewController;
+  screen.window().addSubview(root->view());
+  bool gone = false;
+  struct Modal : ui::ViewController {
+    bool* gone;
+    ~Modal() override { *gone = true; }
+  };
+  {
+    lang::Ptr<Modal> modal = new Modal;
+    modal->gone = &gone;
+    root->presentModalViewController(modal, true);
+    EXPECT_EQ(root->modalViewController(), modal.ptr());
+    EXPECT_EQ(modal->parentViewController(), root.ptr());
+    EXPECT_EQ(modal->view()->superview(), &screen.window());
+    EXPECT_EQ(modal->view()->presentationFrame(), Rect(0, 480, 320, 480));
+  }
+  screen.advance(0.3);
+  EXPECT_EQ(root->modalViewController()->view()->presentationFrame(), Rect(0, 0, 320, 480));
+  root->modalViewController()->dismissModalViewController(true);  // asked of the presented one
+  EXPECT_EQ(root->modalViewController(), nullptr);
+  EXPECT_FALSE(gone);  // held until it has slid away
+  screen.advance(0.3);
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(screen.window().subviews().size(), 1u);
+}
+
+}  // namespace

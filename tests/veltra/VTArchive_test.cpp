@@ -32,8 +32,8 @@ TEST_F(ArchiveTest, RoundTripAndReplacement) {
 TEST_F(ArchiveTest, WhatReadsAsNothing) {
   const std::string path = m_folder / "PostManager";
   json back;
-  EXPECT_FALSE(VTArchive::read(path, "PostManager", back));  // missing: silently nothing
-  EXPECT_TRUE(log().empty());
+  EXPECT_FALSE(VTArchive::read(path, "PostManager", back));
+  EXPECT_TRUE(logged("PostManager is missing and is read as empty"));
 
   std::string deep;
   for (int i = 0; i < VTConfig::MAX_JSON_DEPTH + 10; ++i) deep += char(0x81);  // arrays of one
@@ -54,7 +54,7 @@ TEST_F(ArchiveTest, WhatReadsAsNothing) {
     EXPECT_FALSE(VTArchive::read(path, "PostManager", back));
     EXPECT_TRUE(back.is_null());
   }
-  EXPECT_EQ(log().size(), 6u);
+  EXPECT_EQ(log().size(), 7u);
   zutest::writeFile(path, std::string(whole.begin(), whole.end()));
   EXPECT_TRUE(VTArchive::read(path, "PostManager", back));
 }

@@ -64,6 +64,7 @@ class VeltraTest : public ::testing::Test {
     platform::RunLoop::main().reset();
     platform::RunLoop::main().setClock([this] { return m_time; });
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    platform::RunLoop::main().runDue();  // the status is settled before the client watches it
     platform::DeviceInfo device;
     device.uniqueIdentifier = UDID;
     device.model = "Desktop";

@@ -15,7 +15,6 @@ namespace {
 struct State {
   std::vector<detail::AnimationBlock> open;
   bool enabled = true;
-  int pending = 0;
 };
 
 State& state() {
@@ -78,17 +77,14 @@ void Animation::commitAnimations() {
   if (s.open.empty()) return;
   detail::AnimationBlock block = std::move(s.open.back());
   s.open.pop_back();
-  ++s.pending;
   const std::string id = block.id;
   Animation::StopCallback callback = std::move(block.callback);
   platform::RunLoop::main().scheduleTimer(block.delay + block.duration, false, [id, callback]() {
-    --state().pending;
     if (callback) callback(id, true);
   });
 }
 
 void Animation::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
 bool Animation::areAnimationsEnabled() { return state().enabled; }
-int Animation::pendingCount() { return state().pending; }
 
 }  // namespace ui

@@ -77,8 +77,17 @@ AffineTransform orientationMapping(gr::Context::OrientationType orientation, flo
   }
 }
 
-// Texels of edge copies around each picture in its texture.
+// Texels of edge copies around each picture in its texture, and the longest side that
+// always gets them.
 const int IMAGE_GUTTER = 1;
+const int GUTTER_ALWAYS = 1024;
+
+// The smallest power of two at or above n (n above 0), as the engine sizes textures.
+int powerOfTwoAbove(int n) {
+  int p = 1;
+  while (p < n && p < (1 << 30)) p <<= 1;
+  return p;
+}
 
 gr::Rect intersect(const gr::Rect& a, const gr::Rect& b) {
   gr::Rect r(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::min(a.right(), b.right()),
@@ -201,27 +210,34 @@ void Renderer::fillRect(const AffineTransform& toWindow, const Rect& rect, const
 }
 
 gr::Image* Renderer::textureOf(const Image& image) {
-  lang::Ptr<gr::Image>& slot = m_images[&image];
-  if (slot) return slot;
+  ImageTexture& slot = m_images[&image];
+  if (slot.image) return slot.image;
   // The picture sits one texel in from the texture's top-left corner, framed by a copy of
   // its own edge pixels: filtering at its edges then blends with the edge itself (as a
   // clamped texture would), never with the far side of the repeating texture or with its
-  // unused part.
+  // unused part. Only a long side whose frame would double its power-of-two texture goes
+  // without (its texture would grow to four times the memory).
   const int w = image.width(), h = image.height();
-  const int tw = w + 2 * IMAGE_GUTTER, th = h + 2 * IMAGE_GUTTER;
+  auto gutter = [](int side) {
+    return side <= GUTTER_ALWAYS || powerOfTwoAbove(side + 2) == powerOfTwoAbove(side) ? IMAGE_GUTTER : 0;
+  };
+  const int gx = gutter(w), gy = gutter(h);
+  const int tw = w + 2 * gx, th = h + 2 * gy;
   std::vector<std::uint8_t> pixels(size_t(tw) * size_t(th) * 4);
   const std::vector<std::uint8_t>& src = image.premultipliedRGBA();
   for (int y = 0; y < th; ++y) {
-    const int sy = std::min(std::max(y - IMAGE_GUTTER, 0), h - 1);
+    const int sy = std::min(std::max(y - gy, 0), h - 1);
     for (int x = 0; x < tw; ++x) {
-      const int sx = std::min(std::max(x - IMAGE_GUTTER, 0), w - 1);
+      const int sx = std::min(std::max(x - gx, 0), w - 1);
       std::copy_n(&src[(size_t(sy) * size_t(w) + size_t(sx)) * 4], 4, &pixels[(size_t(y) * size_t(tw) + size_t(x)) * 4]);
     }
   }
   const gr::SurfaceFormat format(gr::SurfaceFormat::SURFACE_A8B8G8R8);
-  slot = m_context->createImage(tw, th, 0, format, nullptr);
-  slot->blt(0, 0, pixels.data(), tw * 4, 0, tw, th, format, nullptr, gr::SurfaceFormat());
-  return slot;
+  slot.image = m_context->createImage(tw, th, 0, format, nullptr);
+  slot.image->blt(0, 0, pixels.data(), tw * 4, 0, tw, th, format, nullptr, gr::SurfaceFormat());
+  slot.gutterX = float(gx);
+  slot.gutterY = float(gy);
+  return slot.image;
 }
 
 gr::Image* Renderer::textureOf(const detail::AtlasPage& page) {
@@ -252,10 +268,10 @@ void Renderer::draw(const DisplayList& list, const AffineTransform& toWindow, fl
         math::float3 positions[4];
         if (!corners(toWindow, c.rect, &positions[0].x)) break;
         gr::Image* texture = textureOf(*c.image);
+        const ImageTexture& t = m_images[c.image.ptr()];
         const float tw = float(texture->getTexture()->width()), th = float(texture->getTexture()->height());
-        const float g = float(IMAGE_GUTTER);
-        const float u0 = (c.src.minX() + g) / tw, u1 = (c.src.maxX() + g) / tw;
-        const float v0 = (c.src.minY() + g) / th, v1 = (c.src.maxY() + g) / th;
+        const float u0 = (c.src.minX() + t.gutterX) / tw, u1 = (c.src.maxX() + t.gutterX) / tw;
+        const float v0 = (c.src.minY() + t.gutterY) / th, v1 = (c.src.maxY() + t.gutterY) / th;
         const math::float2 texcoords[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
         const float k = std::min(alpha, 1.f) * 255.f;
         const math::float4 colors[4] = {{k, k, k, k}, {k, k, k, k}, {k, k, k, k}, {k, k, k, k}};

@@ -82,7 +82,10 @@ bool write(const std::string& path, const char* name, const nlohmann::json& root
 bool read(const std::string& path, const char* name, nlohmann::json& root) {
   root = nlohmann::json();
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;  // no archive yet
+  if (!f) {
+    VTLog("[VTArchive] %s is missing and is read as empty", path.c_str());
+    return false;
+  }
   std::string bytes;
   char buffer[65536];
   size_t n;

@@ -4,9 +4,8 @@
 //
 // Writing is atomic: a private temporary file in the same folder, written, flushed and
 // synced, then renamed over the old file, so a process killed at any moment leaves the
-// old archive or the new one. Reading never fails loudly: a missing file reads as
-// nothing; a damaged, truncated or foreign one (another name or version) is logged and
-// reads as nothing.
+// old archive or the new one. Reading never fails loudly: a missing, damaged, truncated
+// or foreign one (another name or version) is logged and reads as nothing.
 //
 // documentsPath belongs to the main thread (it reads the engine's documents root);
 // write and read may run on any thread.

@@ -10,9 +10,8 @@
 namespace platform {
 
 struct DeviceInfo {
-  /// A stable identifier of this machine: 40 lower-case hexadecimal digits, a SHA-1
-  /// of the system's machine identifier (so the machine identifier itself never leaves
-  /// the machine); of the host name when the system has none.
+  /// The install's identifier: platform::deviceIdentifier() (platform/folders.h), 40
+  /// lower-case hexadecimal digits kept in the documents folder.
   std::string uniqueIdentifier;
   std::string model;          ///< the kind of device ("Desktop")
   std::string systemName;     ///< the operating system's name ("Linux")
@@ -23,7 +22,7 @@ struct DeviceInfo {
   std::vector<std::string> preferredLanguages;
 };
 
-/// The device, read once on first use.
+/// The device, read once on first use (after the documents folder is set).
 const DeviceInfo& device();
 
 /// Replaces what device() answers; null goes back to the real device. For tests.

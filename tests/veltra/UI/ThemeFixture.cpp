@@ -4,6 +4,8 @@
 
 #include <system/UI/Theming/VTTheming.h>
 
+#include <platform/folders.h>
+
 #include <zip.h>
 
 #include <ftw.h>
@@ -71,13 +73,13 @@ nlohmann::json standardMaster() {
 void ThemeTest::SetUp() {
   VeltraTest::SetUp();
   mkdir(bundle().c_str(), 0700);
-  VTTheming::setApplicationBundlePath(bundle());
+  platform::setBundlePath(bundle());
 }
 
 void ThemeTest::TearDown() {
   m_screen.reset();
   VTTheming::releaseSharedInstance();
-  VTTheming::setApplicationBundlePath("");
+  platform::setBundlePath(platform::executableFolder());
   VeltraTest::TearDown();
 }
 

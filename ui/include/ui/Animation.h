@@ -42,9 +42,6 @@ class Animation {
   /// still run). On by default.
   static void setAnimationsEnabled(bool enabled);
   static bool areAnimationsEnabled();
-
-  /// Committed blocks whose stop callback has not run yet. For tests.
-  static int pendingCount();
 };
 
 }  // namespace ui

@@ -63,6 +63,10 @@ class Renderer {
   void forget(const void* key);
 
  private:
+  struct ImageTexture {
+    lang::Ptr<gr::Image> image;
+    float gutterX = 0.f, gutterY = 0.f;  // texels of edge copies before the picture
+  };
   struct PageTexture {
     lang::Ptr<gr::Image> image;
     unsigned version = 0;
@@ -73,7 +77,7 @@ class Renderer {
   AffineTransform m_toPixels;           // window points to context pixels
   float m_ndcX = 1.f, m_ndcY = 1.f;     // 2 / context width, 2 / context height
   std::vector<gr::Rect> m_clips;        // context pixels; the last is in force
-  std::unordered_map<const void*, lang::Ptr<gr::Image>> m_images;
+  std::unordered_map<const void*, ImageTexture> m_images;
   std::unordered_map<const void*, PageTexture> m_pages;
 
   gr::Image* textureOf(const Image& image);

@@ -114,10 +114,35 @@ void VTAsyncPostManager::processOutstandingData() {
   }
 }
 
+// A queued post changes what the archive keeps of it only through its URL, priority and
+// do-not-cache flag (a posted page is marked at its start; attempts and progress are not
+// archived): each post's archive form is made once and kept while these stay, and a pass
+// that changed nothing leaves the file as it is.
 bool VTAsyncPostManager::writeToFile() {
+  auto same = [](const ArchivedPost& a, const VTAbstractServerData* r) {
+    return a.record.ptr() == r && a.doNotCache == r->doNotCache() && a.priority == r->_fetchPriority() &&
+           a.url == r->_url().absoluteString();
+  };
+  if (m_archiveWritten && m_archived.size() == m_serverDataArray.size() &&
+      std::equal(m_archived.begin(), m_archived.end(), m_serverDataArray.begin(),
+                 [&](const ArchivedPost& a, const lang::Ptr<VTAbstractServerData>& r) { return same(a, r); }))
+    return true;
+  std::vector<ArchivedPost> archived;
+  archived.reserve(m_serverDataArray.size());
   nlohmann::json root = nlohmann::json::array();
-  for (const auto& record : m_serverDataArray) root.push_back(record->encodeWithCoder());
-  return VTArchive::write(m_path, ARCHIVE_NAME, root);
+  for (const auto& record : m_serverDataArray) {
+    auto known = std::find_if(m_archived.begin(), m_archived.end(), [&](const ArchivedPost& a) { return same(a, record); });
+    if (known != m_archived.end()) {
+      archived.push_back(*known);
+    } else {
+      archived.push_back(ArchivedPost{record, record->doNotCache(), record->_fetchPriority(), record->_url().absoluteString(),
+                                      record->encodeWithCoder()});
+    }
+    root.push_back(archived.back().coder);
+  }
+  m_archiveWritten = VTArchive::write(m_path, ARCHIVE_NAME, root);
+  m_archived = std::move(archived);
+  return m_archiveWritten;
 }
 
 void VTAsyncPostManager::readFromFile() {

@@ -53,6 +53,17 @@ class VTAsyncPostManager : public lang::Object, public VTServerDataHTTPDelegate 
   bool m_isPosting = false;
   bool m_haveCookie = false;
   std::string m_path;
+  // A post as the archive file holds it; the record is held, so that no new post can take
+  // its address.
+  struct ArchivedPost {
+    lang::Ptr<VTAbstractServerData> record;
+    bool doNotCache;
+    int priority;
+    std::string url;
+    nlohmann::json coder;  // its archive form
+  };
+  bool m_archiveWritten = false;       // the file holds m_archived
+  std::vector<ArchivedPost> m_archived;  // in the array's order
 
   void remove(VTAbstractServerData* serverData);
 };

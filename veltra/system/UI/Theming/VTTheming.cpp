@@ -10,6 +10,7 @@
 #include <system/VTJSON.h>
 #include <system/VTLog.h>
 
+#include <platform/folders.h>
 #include <platform/runloop.h>
 #include <platform/urlconnection.h>
 
@@ -26,7 +27,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,8 +41,6 @@ const char* const KVTMasterSkin = "master";
 lang::Ptr<VTTheming> VTTheming::sm_instance;
 
 namespace {
-
-std::string s_bundlePath;  // set by the shell; "" for the program's own folder
 
 bool startsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
 
@@ -106,15 +104,6 @@ bool readFile(const std::string& path, size_t limit, std::string& bytes) {
   }
   close(fd);
   return ok;
-}
-
-std::string programFolder() {
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  std::string path(buffer, size_t(n));
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
 // ---- Remote reads ---------------------------------------------------------------------
@@ -272,10 +261,6 @@ VTTheming* VTTheming::sharedInstance() {
 
 void VTTheming::releaseSharedInstance() { sm_instance = nullptr; }
 
-void VTTheming::setApplicationBundlePath(const std::string& path) { s_bundlePath = path; }
-
-std::string VTTheming::applicationBundlePath() { return s_bundlePath.empty() ? programFolder() : s_bundlePath; }
-
 // ---- Selection and the local store ------------------------------------------------------
 
 void VTTheming::setCurrentTheme(const std::string& name) {
@@ -348,7 +333,7 @@ bool VTTheming::unzipThemeToLocalStore(const std::string& name) {
   const std::string root = themeRootPath();
   const std::string themeFolder = root + "/" + name;
   if (!isThemeAvailableLocally(name)) makeFolder(root);
-  const std::string archive = applicationBundlePath() + "/" + name + KVTThemeArchiveSuffix;
+  const std::string archive = platform::bundlePath() + "/" + name + KVTThemeArchiveSuffix;
   struct stat st;
   if (stat(archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return VTCheckFailed("[VTTheming] unable to find theme file in the bundle at %s", archive.c_str());

@@ -2,7 +2,8 @@
 // come from, its colours and table settings, and the page descriptions of the built-in
 // dialogs.
 //
-// A local theme is the zip archive "<name>.veltratheme" in the application bundle,
+// A local theme is the zip archive "<name>.veltratheme" in the application bundle (the
+// platform's bundle folder),
 // unpacked on first use into the folder "veltra_themes/<name>" of the documents folder;
 // its one top-level folder (beside an optional "__MACOSX") is the content folder. A theme
 // named by an "https://" address is read from there on every lookup. Unpacking is
@@ -46,11 +47,6 @@ class VTTheming : public lang::Object {
   static VTTheming* sharedInstance();
   /// Lets the singleton go; the next use makes a fresh one.
   static void releaseSharedInstance();
-
-  /// The folder that holds the theme archives: the application bundle. The shell sets it
-  /// at launch; until then it is the folder of the running program.
-  static void setApplicationBundlePath(const std::string& path);
-  static std::string applicationBundlePath();
 
   // ---- Theme selection and the local store ------------------------------------------
 

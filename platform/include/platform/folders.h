@@ -1,0 +1,39 @@
+#ifndef PLATFORM_FOLDERS_H
+#define PLATFORM_FOLDERS_H
+
+// The application's folders and the install's identity: the bundle folder (the game's
+// data, read-only), the documents folder (the player's saves) and the device
+// identifier kept there. The program's entry sets the two folders from its settings;
+// until then they are the defaults below. Main thread only.
+
+#include <string>
+
+namespace platform {
+
+/// The folder that holds the running program, or "" when it cannot be found.
+std::string executableFolder();
+/// $XDG_DATA_HOME/zu, or ~/.local/share/zu when XDG_DATA_HOME is unset or not an
+/// absolute path; "" when neither the variable nor a home folder is known.
+std::string defaultDocumentsFolder();
+
+/// The bundle folder; executableFolder() until set.
+std::string bundlePath();
+void setBundlePath(const std::string& path);
+/// The documents folder; defaultDocumentsFolder() until set.
+std::string documentsPath();
+void setDocumentsPath(const std::string& path);
+
+/// Creates the folder and its missing parents (mode 0700 for those it makes). Returns
+/// false, with the reason in error, when it cannot.
+bool makeFolders(const std::string& path, std::string& error);
+
+/// The device identifier: 40 lower-case hexadecimal digits, made at random the first
+/// time and kept in the file "device_id" of the documents folder, so that it stays the
+/// same for this install. A file that does not hold such an identifier is replaced.
+/// When the folder cannot be written, an identifier for this run only is returned (and
+/// kept for the rest of it).
+std::string deviceIdentifier();
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,103 @@
+// The application's folders and the install's device identifier.
+
+#include <platform/folders.h>
+
+#include <support/ScopedEnv.h>
+#include <support/TempFolder.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using zutest::ScopedEnv;
+using zutest::TempFolder;
+
+class FoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::setDocumentsPath(folder / "documents"); }
+  void TearDown() override { platform::setDocumentsPath(platform::defaultDocumentsFolder()); }
+  TempFolder folder;
+};
+
+TEST_F(FoldersTest, DocumentsDefaultToTheXdgDataHome) {
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/data/home");
+    EXPECT_EQ("/data/home/zu", platform::defaultDocumentsFolder());
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
+    ScopedEnv home("HOME", "/home/player");
+    EXPECT_EQ("/home/player/.local/share/zu", platform::defaultDocumentsFolder());
+  }
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", "/home/player/");
+    EXPECT_EQ("/home/player/.local/share/zu", platform::defaultDocumentsFolder());
+  }
+}
+
+TEST_F(FoldersTest, BundleDefaultsToTheProgramsFolder) {
+  std::string folder = platform::executableFolder();
+  ASSERT_FALSE(folder.empty());
+  struct stat info {};
+  EXPECT_EQ(0, stat((folder + "/platform_tests").c_str(), &info)) << folder;
+  platform::setBundlePath("/somewhere");
+  EXPECT_EQ("/somewhere", platform::bundlePath());
+  platform::setBundlePath(folder);
+}
+
+TEST_F(FoldersTest, MakeFoldersMakesTheMissingParents) {
+  std::string error;
+  EXPECT_TRUE(platform::makeFolders(folder / "a/b/c", error)) << error;
+  struct stat info {};
+  ASSERT_EQ(0, stat((folder / "a/b/c").c_str(), &info));
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_TRUE(platform::makeFolders(folder / "a/b/c", error));  // there already
+
+  zutest::writeFile(folder / "file", "x");
+  EXPECT_FALSE(platform::makeFolders(folder / "file/below", error));
+  EXPECT_NE(std::string::npos, error.find("file")) << error;
+  EXPECT_FALSE(platform::makeFolders("", error));
+}
+
+TEST_F(FoldersTest, DeviceIdentifierIsMadeOnceAndKept) {
+  std::string id = platform::deviceIdentifier();
+  ASSERT_EQ(40u, id.size());
+  EXPECT_EQ(std::string::npos, id.find_first_not_of("0123456789abcdef"));
+  EXPECT_EQ(id + "\n", zutest::readFile(folder / "documents/device_id"));
+
+  // Read back in a later run (a new documents folder setting forgets the cached one).
+  platform::setDocumentsPath(folder / "elsewhere");
+  std::string other = platform::deviceIdentifier();
+  EXPECT_NE(id, other);
+  platform::setDocumentsPath(folder / "documents");
+  EXPECT_EQ(id, platform::deviceIdentifier());
+}
+
+TEST_F(FoldersTest, ABrokenIdentifierFileIsReplaced) {
+  const char* const broken[] = {"", "short", "0123456789abcdef0123456789abcdef0123456X",
+                                "0123456789ABCDEF0123456789ABCDEF01234567"};
+  std::string error;
+  ASSERT_TRUE(platform::makeFolders(folder / "documents", error));
+  for (const char* contents : broken) {
+    zutest::writeFile(folder / "documents/device_id", contents);
+    platform::setDocumentsPath(folder / "reset");
+    platform::setDocumentsPath(folder / "documents");
+    std::string id = platform::deviceIdentifier();
+    EXPECT_EQ(40u, id.size()) << contents;
+    EXPECT_NE(contents, id);
+    EXPECT_EQ(id + "\n", zutest::readFile(folder / "documents/device_id"));
+  }
+}
+
+TEST_F(FoldersTest, UnwritableDocumentsStillGiveAnIdentifierForTheRun) {
+  zutest::writeFile(folder / "file", "x");
+  platform::setDocumentsPath(folder / "file/documents");
+  std::string id = platform::deviceIdentifier();
+  EXPECT_EQ(40u, id.size());
+  EXPECT_EQ(id, platform::deviceIdentifier());
+}
+
+}  // namespace

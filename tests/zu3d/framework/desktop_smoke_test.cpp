@@ -1,0 +1,106 @@
+// The desktop back end for real: an SDL2 window on the X display, a click on it, and a
+// pixel of the window read back. Runs only where a display server is (scripts/test
+// starts Xvfb for it); elsewhere it is skipped with the reason.
+
+#include "ShellTestSupport.h"
+
+#include <platform/desktop.h>
+#include <platform/folders.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+namespace shelltest {
+namespace {
+
+class DesktopSmokeTest : public ::testing::Test {
+ protected:
+  ~DesktopSmokeTest() override { clearHooks(); }
+
+  // Runs the loop until pred holds; false after five seconds.
+  template <class Pred>
+  bool runUntil(Pred pred) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      application->runOnce(20);
+    }
+    return true;
+  }
+
+  zutest::TempFolder folder;
+  std::vector<std::string> log;
+  AppController controller;
+  std::unique_ptr<platform::Application> application;
+};
+
+TEST_F(DesktopSmokeTest, OpensTheWindowClicksAndReadsAPixelBack) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+    GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  try {
+    application = platform::createApplication("sdl");
+  } catch (const platform::ApplicationError& error) {
+    GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
+  }
+  platform::setBundlePath(folder.path());
+  platform::setDocumentsPath(folder.path());
+
+  RecordingApp* app = nullptr;
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    app = new RecordingApp(os, log);
+    app->clearColor = 0xFFFFFFFF;
+    app->cursorColor = 0xFFFF0000;
+    return app;
+  });
+  application->launch(controller);
+
+  // A landscape game: the window is 480x320, scaled by a whole factor.
+  int width = 0;
+  int height = 0;
+  platform::desktop::windowSize(width, height);
+  const int scale = platform::desktop::windowScale();
+  EXPECT_EQ(480 * scale, width);
+  EXPECT_EQ(320 * scale, height);
+
+  ASSERT_TRUE(runUntil([&] { return app->steps.size() >= 2; })) << "no frames";
+
+  // A click at screen point (100, 60): the App hears it there, and draws its square there.
+  const int x = 100 * scale;
+  const int y = 60 * scale;
+  platform::desktop::queueMouseButton(x, y, true);
+  ASSERT_TRUE(runUntil([&] { return app->isKeyDown(framework::App::LBUTTON); })) << "the click never arrived";
+  EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "mouseMove 100,60")) << ::testing::PrintToString(log);
+  std::size_t frames = app->steps.size();
+  ASSERT_TRUE(runUntil([&] { return app->steps.size() >= frames + 2; }));
+
+  // The square covers screen pixels 90 to 109 by 50 to 69; its edges show that the
+  // picture is neither shifted nor turned the wrong way.
+  auto windowPixel = [&](int sx, int sy) {
+    std::uint8_t rgba[4];
+    platform::desktop::readWindowPixels(sx * scale, sy * scale, 1, 1, rgba);
+    return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+  };
+  const std::vector<int> red{255, 0, 0};
+  const std::vector<int> white{255, 255, 255};
+  EXPECT_EQ(red, windowPixel(100, 60));
+  EXPECT_EQ(red, windowPixel(90, 50));
+  EXPECT_EQ(red, windowPixel(109, 69));
+  EXPECT_EQ(white, windowPixel(89, 50));
+  EXPECT_EQ(white, windowPixel(90, 49));
+  EXPECT_EQ(white, windowPixel(110, 69));
+  EXPECT_EQ(white, windowPixel(109, 70));
+  EXPECT_EQ(white, windowPixel(400, 250));
+
+  platform::desktop::queueMouseButton(x, y, false);
+  ASSERT_TRUE(runUntil([&] { return !app->isKeyDown(framework::App::LBUTTON); }));
+  application->finish();
+  EXPECT_EQ(log.back(), "~App");
+}
+
+}  // namespace
+}  // namespace shelltest

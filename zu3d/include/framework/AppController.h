@@ -1,0 +1,126 @@
+#ifndef FRAMEWORK_APPCONTROLLER_H
+#define FRAMEWORK_APPCONTROLLER_H
+
+#include <framework/App.h>
+#include <gr/Context.h>
+#include <lang/Ptr.h>
+#include <platform/accelerometer.h>
+#include <platform/application.h>
+#include <platform/window.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class MyEAGLView;
+
+namespace framework {
+class IphoneOSInterface;
+}
+
+/// The application delegate: the launch sequence that builds the window, the GL view,
+/// the rendering context and the game; the frame loop; activation, resignation, audio
+/// interruptions and teardown. It owns the OS interface, the rendering context, the GL
+/// view and the window, and borrows the App that the game's init hook creates.
+///
+/// The frame loop is a thread that does nothing but ask the main thread to run one
+/// frame (update), wait until it has run and yield, until it is cancelled; frames are
+/// paced by the main thread alone (on the desktop, present waits for the display).
+/// Stopping only marks the thread cancelled; it leaves after the frame it may be
+/// waiting for. It also leaves as soon as the application's main-thread queue closes,
+/// so no thread stays blocked at shutdown.
+///
+/// Everything but the loop thread's body runs on the main thread.
+class AppController : public platform::ApplicationDelegate, public platform::AccelerometerDelegate {
+ public:
+  AppController();
+  /// Tears down what applicationWillTerminate did not.
+  ~AppController() override;
+  AppController(const AppController&) = delete;
+  AppController& operator=(const AppController&) = delete;
+
+  // ---- Platform notifications -------------------------------------------------------
+
+  /// The launch sequence; an exception from it (the game's hooks, a GL view or
+  /// framebuffer that cannot be made) leaves it.
+  void applicationDidFinishLaunching() override;
+  /// Forgets the single touch, restarts the frame clock, starts the loop, activates
+  /// the App.
+  void applicationDidBecomeActive() override;
+  /// Forgets the single touch, stops the loop, deactivates the App.
+  void applicationWillResignActive() override;
+  /// Stops the loop and tears everything down (the App first, so the game saves).
+  void applicationWillTerminate() override;
+  /// Feeds the reading to pf::AccelerometerImpl for the context's orientation.
+  void accelerometerDidAccelerate(double x, double y, double z) override;
+
+  // ---- Frame loop -------------------------------------------------------------------
+
+  /// Starts the loop thread unless one runs.
+  void startUpdate();
+  /// Marks the loop thread cancelled and lets go of it; never waits for it.
+  void stopUpdate();
+  /// One frame: the step since the last frame (at most 0.1 s, never below 0) goes to
+  /// the App's update; an exception from the game is reported and stops the loop; a
+  /// quit request stops the loop and asks the application to terminate with the App's
+  /// exit code. Nothing once teardown has begun.
+  void update();
+  /// Shows the frame: the view's present.
+  void present();
+
+  /// The audio-session interruption listener: state 1 begins an interruption (the
+  /// session goes inactive, then the App's activateAudio(false)), state 0 ends one
+  /// (ambient category, session active, then activateAudio(true)).
+  static void interruptHandler(void* userData, unsigned int state);
+
+  // ---- State ------------------------------------------------------------------------
+
+  bool isUpdating() const { return m_mainLoop != nullptr; }
+  /// Loop threads started and not yet joined (a stopped one may still be finishing).
+  int loopThreadCount() const { return static_cast<int>(m_threads.size()); }
+  gr::Context* context() const { return m_context; }
+  framework::App* app() const { return m_app; }
+  framework::IphoneOSInterface* osInterface() const { return m_os; }
+  MyEAGLView* contentView() const { return m_contentView.get(); }
+  platform::Window* window() const { return m_window.get(); }
+  const framework::App::Configuration& configuration() const { return m_config; }
+
+ private:
+  struct LoopThread;
+
+  static void mainloop(std::shared_ptr<LoopThread> loop, std::shared_ptr<platform::MainQueue> queue,
+                       std::shared_ptr<AppController*> self);
+  void teardown();
+  void retireLoopThreads(bool all);
+
+  std::unique_ptr<platform::Window> m_window;
+  std::unique_ptr<MyEAGLView> m_contentView;
+  lang::Ptr<gr::Context> m_context;
+  std::shared_ptr<LoopThread> m_mainLoop;   // the running loop; null while stopped
+  std::int64_t m_oldtime;                   // clock at the start of the previous frame
+  framework::App* m_app;                    // borrowed; the App owns itself
+  framework::IphoneOSInterface* m_os;       // owned
+  framework::App::Configuration m_config;
+
+  std::vector<std::shared_ptr<LoopThread>> m_threads;  // every loop thread not yet joined
+  std::shared_ptr<AppController*> m_self;   // what queued frames reach; null once gone
+  bool m_tornDown;
+  bool m_inUpdate;                          // a frame runs
+};
+
+/// The rendering context's present callback: the shared application's delegate shows
+/// the frame.
+void updateScrFunc();
+
+/// What the process entry does: takes the settings given as "--name=value" out of
+/// argv, finds the bundle folder (setting data_dir) and the documents folder
+/// (documents_dir; made when missing), loads the settings files there, creates the
+/// application with the back end the setting platform names (the first that can be
+/// created when unset) and runs it with an AppController. Returns the exit code the
+/// App quit with (0 when the window was closed); an exception from the settings or the
+/// launch is reported as "ERROR: <message>" on standard error and gives 1.
+int shellMain(int argc, char** argv);
+
+#endif

@@ -1,0 +1,283 @@
+#include <framework/AppController.h>
+
+#include <framework/IphoneOSInterface.h>
+#include <framework/MyEAGLView.h>
+#include <gr/GraphicsException.h>
+#include <gr/ogles/EGL_createContext.h>
+#include <hgr/DefaultResourceManager.h>
+#include <hgr/Globals.h>
+#include <io/AppDataInputStream.h>
+#include <io/AppDataOutputStream.h>
+#include <lang/Debug.h>
+#include <lang/Exception.h>
+#include <lang/Format.h>
+#include <lang/Thread.h>
+#include <pf/AccelerometerImpl.h>
+#include <platform/audio_session.h>
+#include <platform/folders.h>
+
+#include "GameCall.h"
+#include "StatusBar.h"
+
+#include <cstdio>
+#include <string>
+
+// The frame-loop thread's own state, shared with the controller. The controller marks
+// it cancelled; the thread marks it finished as its last act.
+struct AppController::LoopThread {
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> finished{false};
+  std::thread thread;
+};
+
+AppController::AppController()
+    : m_oldtime(0),
+      m_app(nullptr),
+      m_os(nullptr),
+      m_self(std::make_shared<AppController*>(this)),
+      m_tornDown(false),
+      m_inUpdate(false) {}
+
+AppController::~AppController() {
+  stopUpdate();
+  teardown();
+  *m_self = nullptr;
+  // Threads still running hold only what they share with nobody but the queue.
+  for (auto& loop : m_threads) loop->thread.detach();
+}
+
+// ---- Launch -----------------------------------------------------------------------
+
+void AppController::applicationDidFinishLaunching() {
+  platform::Application& application = *platform::Application::shared();
+  m_mainLoop = nullptr;
+
+  platform::AudioSession& session = platform::AudioSession::shared();
+  session.initialize(&AppController::interruptHandler, nullptr);
+  session.setCategory(platform::AudioSession::CATEGORY_AMBIENT_SOUND);
+
+  application.setStatusBarHidden(true);
+  application.setIdleTimerDisabled(true);
+
+  const platform::Rect bounds = application.mainScreenBounds();
+
+  m_os = new framework::IphoneOSInterface(this);
+  m_os->m_defaultDataPath = "";
+
+  const lang::String documents(platform::documentsPath().c_str());
+  io::AppDataInputStream::setRootPath(documents);
+  io::AppDataOutputStream::setRootPath(documents);
+
+  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
+  accelerometer.setUpdateInterval(double(1.f / 30.f));
+  accelerometer.setDelegate(this);
+
+  m_os->m_defaultDataPath = platform::bundlePath().c_str();
+
+  m_config.name = "iPhone Application";
+  const int screenWidth = static_cast<int>(bounds.width);
+  const int screenHeight = static_cast<int>(bounds.height);
+  m_config.width = screenWidth;
+  m_config.height = screenHeight;
+  m_config.bits = 16;
+  m_config.fullscreen = true;
+  m_config.depthbuffer = false;
+  m_config.stencilbuffer = false;
+  m_config.captureMouse = false;
+  m_config.iconResourceID = 0;
+  m_config.orientation = 1;
+  m_config.framerate = 60;
+
+  framework::configure(m_config, *m_os);
+
+  m_window = application.createWindow(bounds);
+
+  // The view is laid out as it joins the window, before the rendering context exists:
+  // the framebuffer is then made and bound when the context reads the GL state.
+  std::string error;
+  m_contentView.reset(MyEAGLView::initWithFrameAndParameters(bounds, m_config.bits, m_config.depthbuffer, error));
+  if (!m_contentView)
+    lang::throwError(gr::GraphicsException(lang::Format("Failed to create the GL view: {0}", error.c_str())));
+  m_contentView->view().setMaximumFramesPerSecond(m_config.framerate);
+  m_window->addSubview(m_contentView->view());
+  if (m_contentView->framebufferStatus() != GL_FRAMEBUFFER_COMPLETE_OES)
+    lang::throwError(gr::GraphicsException(
+        lang::Format("Failed to make complete framebuffer object, status {0,x}", int(m_contentView->framebufferStatus()))));
+
+  framework::setStatusBarOrientation(m_config.orientation);
+
+  // The screen's size, not the hook's: the context covers the whole view.
+  m_context = gr::EGL_createContext(screenWidth, screenHeight,
+                                    gr::Context::OrientationType(m_config.orientation), &updateScrFunc);
+  m_contentView->setZu3dContext(m_context);
+  m_window->makeKeyAndVisible();
+
+  hgr::DefaultResourceManager::set(new hgr::DefaultResourceManager(m_context));
+
+  m_app = framework::init(m_os, m_context);
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------
+
+void AppController::applicationDidBecomeActive() {
+  if (m_tornDown) return;
+  if (m_contentView) m_contentView->forgetSingleTouch();
+  if (platform::Application* application = platform::Application::shared())
+    m_oldtime = application->currentTimeMicros();
+  startUpdate();
+  if (m_app) framework::callGame([&] { m_app->activate(true); });
+}
+
+void AppController::applicationWillResignActive() {
+  if (m_contentView) m_contentView->forgetSingleTouch();
+  stopUpdate();
+  if (m_app) framework::callGame([&] { m_app->activate(false); });
+}
+
+void AppController::applicationWillTerminate() {
+  stopUpdate();
+  m_config = framework::App::Configuration();
+  teardown();
+}
+
+void AppController::teardown() {
+  if (m_tornDown) return;
+  // From here on no frame runs, whatever a loop thread asks.
+  m_tornDown = true;
+  retireLoopThreads(true);
+
+  if (m_app) {
+    framework::App::deleteApp();
+    m_app = nullptr;
+  }
+  // The scene graph's resources and the rendering context hold GL objects: they go
+  // while the view's GL context is still there, with or without an App.
+  hgr::Globals::cleanup();
+  m_context = nullptr;
+
+  delete m_os;
+  m_os = nullptr;
+
+  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
+  if (accelerometer.delegate() == this) accelerometer.setDelegate(nullptr);
+
+  m_contentView.reset();
+  m_window.reset();
+}
+
+void AppController::accelerometerDidAccelerate(double x, double y, double z) {
+  if (!m_context) return;
+  pf::AccelerometerImpl::setData(math::float3(float(x), float(y), float(z)), m_context->orientation());
+}
+
+void AppController::interruptHandler(void*, unsigned int state) {
+  platform::AudioSession& session = platform::AudioSession::shared();
+  if (state == platform::AudioSession::BEGIN_INTERRUPTION) {
+    lang::Debug::printf("kAudioSessionBeginInterruption\n");
+    session.setActive(false);
+    if (framework::App* app = framework::App::get()) framework::callGame([&] { app->activateAudio(false); });
+  } else if (state == platform::AudioSession::END_INTERRUPTION) {
+    lang::Debug::printf("kAudioSessionEndInterruption\n");
+    session.setCategory(platform::AudioSession::CATEGORY_AMBIENT_SOUND);
+    session.setActive(true);
+    if (framework::App* app = framework::App::get()) framework::callGame([&] { app->activateAudio(true); });
+  }
+}
+
+// ---- Frame loop -----------------------------------------------------------------------
+
+void AppController::startUpdate() {
+  if (m_mainLoop || m_tornDown) return;
+  platform::Application* application = platform::Application::shared();
+  if (!application) return;
+  retireLoopThreads(false);
+  auto loop = std::make_shared<LoopThread>();
+  loop->thread = std::thread(&AppController::mainloop, loop, application->mainQueue(), m_self);
+  m_threads.push_back(loop);
+  m_mainLoop = loop;
+}
+
+void AppController::stopUpdate() {
+  if (!m_mainLoop) return;
+  m_mainLoop->cancelled = true;
+  m_mainLoop = nullptr;
+}
+
+void AppController::mainloop(std::shared_ptr<LoopThread> loop, std::shared_ptr<platform::MainQueue> queue,
+                             std::shared_ptr<AppController*> self) {
+  // Only the queue and the loop's own flags are touched here. The controller is reached
+  // on the main thread alone, through self, which it clears as it goes.
+  while (!loop->cancelled) {
+    bool served = queue->performAndWait([self] {
+      if (*self) (*self)->update();
+    });
+    if (!served) break;  // the queue closed: the application is ending
+    lang::Thread::yield();
+  }
+  loop->finished = true;
+}
+
+void AppController::retireLoopThreads(bool all) {
+  if (all) {
+    for (auto& loop : m_threads) loop->cancelled = true;
+    // A cancelled thread may be waiting on the main thread for its last frame; it is
+    // served here (the frame does nothing once teardown has begun) rather than joined
+    // blind, which would wait for ever.
+    platform::Application* application = platform::Application::shared();
+    std::shared_ptr<platform::MainQueue> queue = application ? application->mainQueue() : nullptr;
+    // Inside a frame, the thread that asked for it cannot finish before the frame
+    // does: the threads are left to end on their own.
+    for (auto& loop : m_threads) {
+      while (!loop->finished && !m_inUpdate) {
+        if (!queue || !queue->waitAndServeOne(1)) std::this_thread::yield();
+      }
+    }
+  }
+  for (auto it = m_threads.begin(); it != m_threads.end();) {
+    if ((*it)->finished) {
+      (*it)->thread.join();
+      it = m_threads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void AppController::update() {
+  if (m_tornDown || !m_context) return;
+  platform::Application* application = platform::Application::shared();
+  if (!application) return;
+  struct InUpdate {
+    bool& flag;
+    explicit InUpdate(bool& f) : flag(f) { flag = true; }
+    ~InUpdate() { flag = false; }
+  } inUpdate(m_inUpdate);
+  bool ran = framework::callGame([&] {
+    const std::int64_t now = application->currentTimeMicros();
+    float dt = float(now - m_oldtime) * 0.000001f;
+    m_oldtime = now;
+    if (!m_context->ready()) return;
+    if (dt > 0.1f) dt = 0.1f;
+    // A clock set back must not run the game backwards.
+    if (!(dt >= 0.f)) dt = 0.f;
+    m_context->setTime(m_context->time() + dt);
+    if (m_app) {
+      m_app->update(dt, m_context, 3);
+      if (m_app->quitRequested()) {
+        stopUpdate();
+        application->terminate(m_app->exitCode());
+      }
+    }
+  });
+  if (!ran) stopUpdate();
+}
+
+void AppController::present() {
+  if (m_contentView) m_contentView->present();
+}
+
+void updateScrFunc() {
+  platform::Application* application = platform::Application::shared();
+  if (!application) return;
+  if (auto* controller = dynamic_cast<AppController*>(application->delegate())) controller->present();
+}
