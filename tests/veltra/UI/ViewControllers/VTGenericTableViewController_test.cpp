@@ -95,7 +95,7 @@ TEST_F(TablePageTest, DraggedRowsStayInsideThePageArea) {
   EXPECT_EQ(shown()->tableView()->contentOffset().y, 200.f);
   screen().drawFrame();
   EXPECT_TRUE(screen().gl().pixelIs(100, 300, zutest::ROW_BG));
-  EXPECT_TRUE(screen().gl().pixelIs(160, 330, zutest::BAR_BG));
+  EXPECT_TRUE(screen().gl().pixelIs(120, 330, zutest::BAR_BG));
   // Below the bar's picture the controller's own background shows: no row spills there.
   EXPECT_TRUE(screen().gl().regionIs(0, 362, 320, 16, zutest::PAGE_BG));
 }

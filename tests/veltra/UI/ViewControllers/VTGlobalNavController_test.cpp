@@ -101,6 +101,42 @@ TEST_F(NavTest, TheLaunchChoosesBySignInAgeReachabilityAndLaunchPage) {
   }
 }
 
+TEST_F(NavTest, TheOnlineStatusFollowsEveryChangeOfReachability) {
+  open();
+  screen().drawFrame();
+  EXPECT_TRUE(screen().gl().pixelIs(180, 340, zutest::YES));
+  for (int i = 0; i < 2; ++i) {  // the observation outlives the view's loading, change after change
+    platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    advance(0.0);
+    screen().drawFrame();
+    EXPECT_TRUE(screen().gl().pixelIs(180, 340, zutest::NO)) << i;
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    advance(0.0);
+    screen().drawFrame();
+    EXPECT_TRUE(screen().gl().pixelIs(180, 340, zutest::YES)) << i;
+  }
+}
+
+TEST_F(NavTest, ASlideOvertakenByAnotherPushChangesNothingWhenItEnds) {
+  m_fake.setPage("first.vuid", page("First", json::array()));
+  m_fake.setPage("second.vuid", page("Second", json::array()));
+  open();
+  ui::ViewController* root = nav->_primaryViewController();
+  nav->pushViewOnTabAnimation(new VTUIDescription(url("first.vuid"), 10, 0), "", VTNavAnimationFromRight);
+  lang::Ptr<ui::ViewController> first = nav->_incomingViewController();
+  advance(ui::Animation::DEFAULT_DURATION / 2);
+  nav->pushViewOnTabAnimation(new VTUIDescription(url("second.vuid"), 10, 0), "", VTNavAnimationFromRight);
+  EXPECT_EQ(first->view()->superview(), nullptr);
+  advance(ui::Animation::DEFAULT_DURATION / 2 + 0.01);  // the first slide's end: stale
+  EXPECT_EQ(nav->_primaryViewController(), root);
+  ASSERT_TRUE(nav->_incomingViewController());
+  EXPECT_NE(nav->_incomingViewController(), first.ptr());
+  settle();
+  EXPECT_EQ(shown()->title(), "Second");
+  EXPECT_EQ(stack(), (std::vector<std::string>{"profile.vuid", "first.vuid", "second.vuid"}));
+  EXPECT_EQ(nav->view()->subviews().size(), 3u);
+}
+
 TEST_F(NavTest, ATabSlidesItsPageInFromBelowAndEmptiesTheStack) {
   open();
   tapRow(0);
