@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -167,10 +168,14 @@ void DragFrame200Rows(benchmark::State& state) {
   Client client;
   {
     Dragging drag(screen, client);
+    double travelled = 0;
     for (auto _ : state) {
+      const float before = drag.page->tableView()->contentOffset().y;
       drag.move();
       screen.drawFrame();
+      travelled += std::fabs(drag.page->tableView()->contentOffset().y - before);
     }
+    state.counters["points_per_frame"] = benchmark::Counter(travelled / double(state.iterations()));
   }
   platform::RunLoop::main().reset();
 }
@@ -183,10 +188,14 @@ void DragLayoutAndRecording200Rows(benchmark::State& state) {
   Client client;
   {
     Dragging drag(screen, client);
+    double travelled = 0;
     for (auto _ : state) {
+      const float before = drag.page->tableView()->contentOffset().y;
       drag.move();
       screen.window().displayIfNeededTree();
+      travelled += std::fabs(drag.page->tableView()->contentOffset().y - before);
     }
+    state.counters["points_per_frame"] = benchmark::Counter(travelled / double(state.iterations()));
   }
   platform::RunLoop::main().reset();
 }

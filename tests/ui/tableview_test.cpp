@@ -130,6 +130,48 @@ TEST_F(TableViewTest, OnlyTheRowsInViewHaveCellsAndDraggingReusesThem) {
   EXPECT_TRUE(screen.gl().pixelIs(160, top + 64, row % 2 ? RED : GREEN));
 }
 
+// The window hands a finger's events to the view it came down on: a cell in the table.
+// When a long drag takes that cell out of sight, the table must go on hearing the finger.
+TEST_F(TableViewTest, ADragGoesOnWhenTheTouchedCellScrollsOutOfSight) {
+  struct Inner : ui::View {  // what a cell's content holds: it passes touches on
+    using ui::View::View;
+  };
+  struct WithInner : Rows {
+    lang::Ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView* t, const IndexPath& p) override {
+      lang::Ptr<TableViewCell> cell = Rows::tableViewCellForRowAtIndexPath(t, p);
+      if (cell->contentView()->subviews().empty()) cell->contentView()->addSubview(new Inner(Rect(0, 0, 320, 44)));
+      return cell;
+    }
+  } inner;
+  table->setDataSource(&inner);
+  table->reloadData();
+  ui::View* touched = table->hitTest(Point(100, 300));
+  ASSERT_TRUE(dynamic_cast<Inner*>(touched));
+  TableViewCell* cell = dynamic_cast<TableViewCell*>(touched->superview()->superview());
+  screen.window().touchBegan(1, Point(100, 300));
+  for (int y = 290; y >= -600; y -= 10) screen.window().touchMoved(1, Point(100, float(y)));
+  EXPECT_EQ(table->contentOffset().y, 900.f);  // the finger's whole way
+  EXPECT_EQ(cell->superview(), table.ptr());   // kept, out of sight, while the finger is down
+  for (const IndexPath& p : table->indexPathsForVisibleRows()) EXPECT_NE(table->cellForRowAtIndexPath(p), cell);
+  inner.rows = {150};
+  table->reloadData();  // a reload meanwhile keeps the drag too
+  screen.window().touchMoved(1, Point(100, -700));
+  EXPECT_EQ(table->contentOffset().y, 1000.f);
+  screen.window().touchEnded(1, Point(100, -700));
+  EXPECT_EQ(cell->superview(), nullptr);  // to the pool once the finger is up
+  for (const IndexPath& p : table->indexPathsForVisibleRows()) EXPECT_FALSE(table->cellForRowAtIndexPath(p)->isHidden());
+
+  screen.window().touchBegan(1, Point(100, 10));  // a cell that comes back into sight is the one kept
+  TableViewCell* top = table->cellForRowAtIndexPath(*table->indexPathForRowAtPoint(Point(100, 1010)));
+  screen.window().touchMoved(1, Point(100, 400));
+  screen.window().touchMoved(1, Point(100, -100));
+  screen.window().touchMoved(1, Point(100, 10));
+  EXPECT_EQ(table->cellForRowAtIndexPath(*table->indexPathForRowAtPoint(Point(100, 1010))), top);
+  screen.window().touchEnded(1, Point(100, 10));
+  expectCellsMatchRows();
+  table->setDataSource(&rows);
+}
+
 TEST_F(TableViewTest, DragsStopAtBothEndsAndTheContentIsClippedToTheTable) {
   drag(100, 300);  // pulling down at the top
   EXPECT_EQ(table->contentOffset().y, 0.f);

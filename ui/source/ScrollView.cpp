@@ -189,6 +189,7 @@ void ScrollView::touchesEnded(const TouchList& touches) {
     } else {
       tapAt(touch->locationInView(this));
     }
+    touchFinished();
   }
 }
 
@@ -202,6 +203,7 @@ void ScrollView::touchesCancelled(const TouchList& touches) {
       showIndicator(INDICATOR_LINGER);
     else
       touchAbandoned();
+    touchFinished();
   }
 }
 

@@ -80,8 +80,12 @@ void TableView::reloadData() {
   m_needsReload = false;
   m_pressed.reset();
   m_selected.reset();
-  for (auto& v : m_visible) enqueue(v.second);
+  for (auto& v : m_visible)
+    if (v.second != m_heldCell) enqueue(v.second);
   m_visible.clear();
+  // A held cell stays, hidden, until its finger is lifted; it shows no row any more.
+  if (m_heldCell && m_heldCell->superview() == this) m_heldCell->setHidden(true);
+  m_heldKey = {-1, -1};
   for (Section& s : m_sections)
     if (s.header) s.header->removeFromSuperview();
   m_sections.clear();
@@ -179,7 +183,7 @@ void TableView::layoutRows() {
       ++it;
       continue;
     }
-    enqueue(it->second);
+    if (it->second != m_heldCell) enqueue(it->second);  // a held cell stays where it is, out of sight
     it = m_visible.erase(it);
   }
   for (size_t s = 0; s < m_sections.size(); ++s) {
@@ -195,6 +199,9 @@ void TableView::layoutRows() {
       auto found = m_visible.find(key);
       if (found != m_visible.end()) {
         cell = found->second;
+      } else if (m_heldCell && key == m_heldKey && m_heldCell->superview() == this) {
+        cell = m_heldCell;  // back in sight: it still shows its row
+        m_visible[key] = cell;
       } else {
         const IndexPath path{int(s), int(r)};
         cell = makeCell(path);
@@ -318,7 +325,28 @@ void TableView::setPressed(const std::optional<IndexPath>& indexPath) {
     if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressed)) cell->setHighlighted(true, false);
 }
 
-void TableView::touchDownAt(Point point) { setPressed(indexPathForRowAtPoint(point)); }
+void TableView::touchDownAt(Point point) {
+  const std::optional<IndexPath> path = indexPathForRowAtPoint(point);
+  setPressed(path);
+  touchFinished();
+  if (!path) return;
+  auto it = m_visible.find(std::make_pair(path->section, path->row));
+  if (it == m_visible.end()) return;
+  m_heldCell = it->second;
+  m_heldKey = it->first;
+}
+
+void TableView::touchFinished() {
+  lang::Ptr<TableViewCell> held = m_heldCell;
+  m_heldCell = nullptr;
+  m_heldKey = {-1, -1};
+  if (!held) return;
+  for (const auto& v : m_visible)
+    if (v.second == held) return;
+  if (held->superview() != this) return;
+  held->setHidden(false);
+  enqueue(held);
+}
 
 void TableView::touchAbandoned() { setPressed(std::nullopt); }
 

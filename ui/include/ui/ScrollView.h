@@ -74,6 +74,8 @@ class ScrollView : public View {
   virtual void touchDownAt(Point point) {}
   virtual void touchAbandoned() {}
   virtual void tapAt(Point point) {}
+  /// The finger followed is gone (lifted or cancelled), after the hooks above.
+  virtual void touchFinished() {}
   void boundsSizeDidChange() override;
 
  private:

@@ -126,6 +126,7 @@ class TableView : public ScrollView {
   void touchDownAt(Point point) override;
   void touchAbandoned() override;
   void tapAt(Point point) override;
+  void touchFinished() override;
 
  private:
   struct Section {
@@ -151,6 +152,11 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<lang::Ptr<TableViewCell>>> m_pool;
   std::optional<IndexPath> m_selected;
   std::optional<IndexPath> m_pressed;  // highlighted under a finger
+  // The cell a finger came down on: the window hands that finger's events to a view in
+  // it, which pass them on to the table through the cell, so the cell stays in the table
+  // (out of sight, out of the pool) until the finger is lifted.
+  lang::Ptr<TableViewCell> m_heldCell;
+  std::pair<int, int> m_heldKey{-1, -1};
 
   bool exists(const IndexPath& indexPath) const;
   void layoutRows();
