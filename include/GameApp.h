@@ -6,6 +6,8 @@
 #include <framework/App.h>
 #include <lang/Ptr.h>
 
+#include <memory>
+
 namespace game {
 class LuaResources;
 }
@@ -21,15 +23,20 @@ class LuaState;
 namespace pf {
 class Accelerometer;
 }
+namespace ui {
+class WindowHost;
+}
 class GameLua;
 
 /// The game application.
 ///
 /// The constructor builds the whole game from the data directory that
-/// framework::configure named: the interpreter, the resources ("res"), the file bundle,
-/// GameLua, the data tables, the main script, the start-up assets. A data file that
-/// cannot be read, decrypted or run ends the process with "ERROR: <message>" on the
-/// standard output and a non-zero exit code.
+/// framework::configure named: the window the social client's views go into, the
+/// interpreter, the resources ("res"), the file bundle, GameLua, the data tables, the
+/// main script, the start-up assets; then it tells the rating prompt of the launch and
+/// starts the social client with the settings "app_id" and "app_secret". A data file
+/// that cannot be read, decrypted or run ends the process with "ERROR: <message>" on
+/// the standard output and a non-zero exit code.
 ///
 /// The context and the OS interface are borrowed from the shell and outlive the App.
 /// Main thread only.
@@ -55,9 +62,16 @@ class GameApp : public framework::App {
   void activate(bool active) override;
   /// Stops the sound (remembering whether it played), or restarts what played.
   bool activateAudio(bool active) override;
+  /// The application's first window in the shell, where the social client lays its
+  /// views; null when the context cannot draw it.
+  framework::Overlay* overlay() override;
 
   /// The game's script object.
   GameLua* getGameLua() const;
+  /// The OS interface the shell handed the game (borrowed).
+  framework::OSInterface* osInterface() const { return m_os; }
+  /// The window host (overlay()); null when there is none.
+  ui::WindowHost* windowHost() const { return m_windowHost.get(); }
 
  private:
   float m_zoom;          // the world's zoom as gestures and "setWorldScale" set it
@@ -67,6 +81,7 @@ class GameApp : public framework::App {
   lang::Ptr<GameLua> m_gameLua;
   lang::Ptr<pf::Accelerometer> m_accelerometer;
   lang::Ptr<game::LuaResources> m_luaResources;
+  std::unique_ptr<ui::WindowHost> m_windowHost;  // the social client's window over the game
   bool m_pressedLatch[KEY_COUNT];   // set by keyDown, consumed by the next frame
   bool m_releasedLatch[KEY_COUNT];  // set by keyUp, consumed by the next frame
 

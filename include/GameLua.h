@@ -354,6 +354,33 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// "drawForegroundNative": the ground rectangle, then the foreground layers.
   void drawForegroundNative();
 
+  // ---- The social client (GameLuaSocial.cpp) -----------------------------------------------
+  // The scripts' side of the bridge GameVeltra, for the GameApp that owns this object.
+
+  /// "activateVeltraUI": opens the client's interface over the paused game: no frame
+  /// runs and the sound is off until it closes and "veltraUiDeactivated" has been
+  /// called. When it cannot open, the game goes on as before.
+  void activateVeltraUI();
+  /// "activateVeltraUIAtProfile": the same.
+  void activateVeltraUIAtProfile();
+  /// "deactivateVeltraUI": closes the interface; "veltraUiDeactivated" is called, and the
+  /// frames and sound run, also when none was open.
+  void deactivateVeltraUI();
+  /// "showVeltraSplash": the client's splash over the running game.
+  void showVeltraSplash();
+  bool isVeltraSplashShowing();
+  bool isVeltraUIShowing();
+  /// "userEnabledVeltra": the player confirmed the splash in this run.
+  bool userEnabledVeltra();
+  /// "avoidVeltraBackgroundActivity": the client's clock and posts pause (true) or go on.
+  void avoidVeltraBackgroundActivity(bool avoid);
+  /// "postHighscore": the value on the board (higher is better), when it beats the best
+  /// posted.
+  void postHighscore(const lang::String& board, float value);
+  /// "unlockAchievement": posts the achievement as obtained; its popup shows the
+  /// description the first time.
+  void unlockAchievement(const lang::String& id, const lang::String& description);
+
   // ---- Text clipping (GameLuaText.cpp) --------------------------------------------------
 
   /// "clipText": word-wraps the localised text (set key, id) to lines narrower than

@@ -3,6 +3,8 @@
 #include <GameApp.h>
 
 #include <GameLua.h>
+#include <GameRatingPrompt.h>
+#include <GameVeltra.h>
 
 #include <audio/AudioOutput.h>
 #include <framework/OSInterface.h>
@@ -11,13 +13,16 @@
 #include <gr/Context.h>
 #include <io/FileBundle.h>
 #include <io/FileInputStream.h>
+#include <gr/GraphicsException.h>
 #include <io/FileNotFoundException.h>
+#include <io/Settings.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
 #include <math/float3.h>
 #include <pf/Accelerometer.h>
+#include <ui/WindowHost.h>
 
 #include <cmath>
 #include <exception>
@@ -92,6 +97,17 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
       m_initialScale(1.f),
       m_playingWhenDeactivate(false) {
   for (int i = 0; i < KEY_COUNT; ++i) m_pressedLatch[i] = m_releasedLatch[i] = false;
+
+  // The application's first window, over the game: the social client lays its views
+  // into it. A context it cannot draw into leaves the game without it.
+  try {
+    m_windowHost.reset(new ui::WindowHost(context));
+    m_windowHost->setEscapeHandler([this] {
+      if (GameVeltra::isUIShowing()) GameVeltra::deactivate(this);
+    });
+  } catch (const gr::GraphicsException&) {
+    lang::Debug::printf("No window for the social client's interface\n");
+  }
 
   m_luaState = new lua::LuaState();
   m_accelerometer = new pf::Accelerometer();
@@ -170,8 +186,13 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
 
     m_accelerometer->start();
 
-    // The rating prompt hears of the launch, and the social client starts with the
-    // edition's application identifier and secret, here (GameLuaSocial.cpp).
+    GameRatingPrompt::appStarted();
+    // The edition's identity towards the social service: deployment settings, never
+    // written anywhere by the game.
+    const lang::String appId = io::Settings::instance().getString("app_id");
+    const lang::String appSecret = io::Settings::instance().getString("app_secret");
+    GameVeltra::init(std::string(appId.data(), std::size_t(appId.length())).c_str(),
+                     std::string(appSecret.data(), std::size_t(appSecret.length())).c_str());
   } catch (...) {
     if (io::FileInputStream::sm_fileBundle == m_bundle) io::FileInputStream::sm_fileBundle = nullptr;
     throw;
@@ -179,6 +200,7 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
 }
 
 GameApp::~GameApp() {
+  GameVeltra::forgetApp(this);
   s_datapath = "";
   m_luaResources = nullptr;
   m_accelerometer = nullptr;
@@ -186,9 +208,12 @@ GameApp::~GameApp() {
   m_luaState = nullptr;
   if (io::FileInputStream::sm_fileBundle == m_bundle) io::FileInputStream::sm_fileBundle = nullptr;
   m_bundle = nullptr;
+  m_windowHost.reset();
 }
 
 GameLua* GameApp::getGameLua() const { return m_gameLua; }
+
+framework::Overlay* GameApp::overlay() { return m_windowHost.get(); }
 
 // ---- The frame -------------------------------------------------------------------------
 
@@ -202,6 +227,8 @@ void GameApp::update(float dt, gr::Context* context, int) {
     context->clear(m_gameLua->getBGColor(), true, true, true);
     m_gameLua->update(dt);
   }
+  // The social client's views lie over the game.
+  if (m_windowHost) m_windowHost->drawFrame();
   context->present();
   context->statistics().reset();
 }
@@ -252,10 +279,10 @@ void GameApp::flipOrientation(gr::Context* context) {
   const gr::Context::OrientationType current = context->orientation();
   if (current == gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT && y > 0.75f) {
     m_os->setOrientation(gr::Context::ORIENTATION_LANDSCAPE_HOME_LEFT);
-    // The social client's orientation lock follows here (GameLuaSocial.cpp).
+    GameVeltra::lockToOrientation(gr::Context::ORIENTATION_LANDSCAPE_HOME_LEFT);
   } else if (current != gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT && y <= -0.75f) {
     m_os->setOrientation(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
-    // The social client's orientation lock follows here (GameLuaSocial.cpp).
+    GameVeltra::lockToOrientation(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
   }
 }
 

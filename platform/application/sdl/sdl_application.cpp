@@ -10,6 +10,7 @@
 
 #include <platform/accelerometer.h>
 #include <platform/desktop.h>
+#include <platform/textinput.h>
 #include <platform/window.h>
 
 #include <SDL.h>
@@ -94,11 +95,20 @@ SdlApplication::SdlApplication() : Application("sdl") {
     event.type = wake;
     SDL_PushEvent(&event);
   });
+  // Text input events come only while a text field has the keyboard.
+  SDL_StopTextInput();
+  TextInput::shared().setActivationHandler([](bool active) {
+    if (active)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  });
   s_application = this;
 }
 
 SdlApplication::~SdlApplication() {
   finish();
+  TextInput::shared().setActivationHandler(nullptr);
   mainQueue()->setWakeHandler(nullptr);
   s_application = nullptr;
   SDL_Quit();
@@ -200,15 +210,47 @@ void SdlApplication::handle(const SDL_Event& event) {
     case SDL_KEYUP:
       handleKey(event.key);
       break;
+    case SDL_TEXTINPUT:
+      if (TextInput::shared().active()) TextInput::shared().insertText(event.text.text);
+      break;
     default:
       break;  // the wake event among them: waking was all it had to do
   }
 }
 
+// The editing key of a text field for a key, when it is one.
+bool textKey(SDL_Keycode code, TextKey& key) {
+  switch (code) {
+    case SDLK_BACKSPACE: key = TextKey::Backspace; return true;
+    case SDLK_DELETE: key = TextKey::Delete; return true;
+    case SDLK_LEFT: key = TextKey::Left; return true;
+    case SDLK_RIGHT: key = TextKey::Right; return true;
+    case SDLK_HOME: key = TextKey::Home; return true;
+    case SDLK_END: key = TextKey::End; return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: key = TextKey::Return; return true;
+    default: return false;
+  }
+}
+
 void SdlApplication::handleKey(const SDL_KeyboardEvent& key) {
   const bool down = key.type == SDL_KEYDOWN;
+  const SDL_Keycode code = key.keysym.sym;
+  if (code == SDLK_ESCAPE) {
+    if (!key.repeat) hardwareKey(HardwareKey::Escape, down);
+    return;
+  }
+  // While a text field has the keyboard, the keys type: an editing key (repeated while
+  // held) goes to it, and what makes text arrives as SDL_TEXTINPUT. Only the hardware's
+  // own volume keys keep their meaning. Releases still count, so that nothing pressed
+  // before stays held.
+  if (down && TextInput::shared().active() && code != SDLK_VOLUMEUP && code != SDLK_VOLUMEDOWN) {
+    TextKey editing;
+    if (textKey(code, editing)) TextInput::shared().pressKey(editing);
+    return;
+  }
   if (key.repeat) return;
-  switch (key.keysym.sym) {
+  switch (code) {
     case SDLK_VOLUMEUP:
     case SDLK_PLUS:
     case SDLK_EQUALS:

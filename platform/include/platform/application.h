@@ -14,8 +14,11 @@
 //   the display, not resizable; OpenGL ES 1.1 through EGL. The left mouse button is
 //   the single touch. Keys: volume up and down (the volume keys, "+" and "-"), tilt for
 //   the accelerometer (the arrow keys: left, right, forward, back), audio interruption
-//   begin ("I") and end ("O"). Focus loss or minimising resigns active, focus gain
-//   becomes active, closing the window terminates.
+//   begin ("I") and end ("O"), Escape. While a text field has the keyboard
+//   (textinput.h), typing reaches it instead: the typed text, and backspace, delete,
+//   the left and right arrows, home, end, return and the keypad's enter as editing
+//   keys; Escape and the volume keys stay what they are. Focus loss or minimising
+//   resigns active, focus gain becomes active, closing the window terminates.
 // - "headless": no window. GL on Mesa's software rasteriser through EGL; an injectable
 //   clock; touches, keys, lifecycle events, accelerometer readings and interruptions
 //   are injected through the calls below; frames are pumped one at a time
@@ -54,8 +57,9 @@ struct Touch {
   float y;
 };
 
-/// The device's hardware keys.
-enum class HardwareKey { VolumeUp, VolumeDown };
+/// The device's hardware keys, and the desktop keyboard's Escape (no phone has it: it
+/// leaves a full-screen interface the game opened).
+enum class HardwareKey { VolumeUp, VolumeDown, Escape };
 
 /// The status bar's orientation (the phone's values): where the top of the interface is.
 enum class InterfaceOrientation {

@@ -6,6 +6,8 @@
 #include <system/Session/VTDataStore.h>
 #include <system/Session/VTPrivateSession.h>
 #include <system/Session/VTServiceConfig.h>
+#include <system/UI/ViewControllers/VTModalPopupController.h>
+#include <system/UI/ViewControllers/VTModalViewController.h>
 #include <system/VTAchievementBuffer.h>
 #include <system/VTConfig.h>
 #include <system/VTJSON.h>
@@ -58,6 +60,8 @@ VTPrivateSession* VTPrivateSession::sharedInstance() {
 void VTPrivateSession::releaseSharedInstance() { sm_instance = nullptr; }
 
 VTPrivateSession::VTPrivateSession() {
+  if (const VTServiceConfig* config = VTServiceConfig::current())
+    m_facebookSession.reset(new platform::FacebookSession(config->facebookKey, config->serviceBase() + KVTEndpointFacebookActivate, this));
   const json& store = VTDataStore::sharedInstance()->dictionary();
   const auto minutes = store.find(VTDataStoreKeyCurrentSessionMinutes);
   if (minutes != store.end() && minutes->is_number()) m_lastSessionMinutes = VTJSONInt(*minutes);
@@ -72,6 +76,9 @@ VTPrivateSession::VTPrivateSession() {
 
 VTPrivateSession::~VTPrivateSession() {
   if (m_everyMinuteTimer) m_everyMinuteTimer->invalidate();
+  // Popups and the dialog may outlive their holder in their animations' hands.
+  for (const lang::Ptr<VTModalPopupController>& popup : m_popups) popup->setObserver(nullptr);
+  if (m_modalViewController) m_modalViewController->setDelegate(nullptr);
 }
 
 void VTPrivateSession::sessionActivatedWithAppIDDelegateVersionThemeSecretKey(const std::string& appId, VeltraSessionDelegate* delegate,
@@ -142,6 +149,10 @@ void VTPrivateSession::addHeadersToURLRequest(platform::URLRequest* request) {
   request->setValueForHTTPHeaderField(requestDigest(), "x-veltra-secret");
   request->setValueForHTTPHeaderField(printed("%4.4f", m_version), "x-veltra-appversion");
   request->setValueForHTTPHeaderField(VTConfig::CLIENT_VERSION, "x-veltra-veltraversion");
+  if (m_facebookSessionResumed && m_facebookSession && m_facebookSession->isConnected()) {
+    request->setValueForHTTPHeaderField(m_facebookSession->sessionKey(), "x-veltra-fbkey");
+    request->setValueForHTTPHeaderField(m_facebookSession->sessionSecret(), "x-veltra-fbsecret");
+  }
 }
 
 // ---- Numbered settings --------------------------------------------------------------------
@@ -267,14 +278,6 @@ void VTPrivateSession::postAchievementWasObtainedWithDescriptionAlwaysPopup(cons
     return;
   }
   m_achievementBuffer->postAchievementWasObtainedWithDescriptionAlwaysPopup(achievementId, obtained, description, alwaysPopup);
-}
-
-void VTPrivateSession::presentPopupNotificationWithTitleAndBody(const std::string& title, const std::string& body) {
-  if (m_popupPresenter) m_popupPresenter(title, body);
-}
-
-void VTPrivateSession::setPopupPresenter(std::function<void(const std::string&, const std::string&)> presenter) {
-  m_popupPresenter = std::move(presenter);
 }
 
 // ---- Forms --------------------------------------------------------------------------------

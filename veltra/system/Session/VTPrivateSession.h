@@ -8,8 +8,12 @@
 #ifndef VELTRA_SYSTEM_SESSION_VTPRIVATESESSION_H
 #define VELTRA_SYSTEM_SESSION_VTPRIVATESESSION_H
 
+#include <system/UI/ViewControllers/VTModalPopupObserver.h>
+#include <system/UI/ViewControllers/VTModalViewDelegate.h>
+
 #include <lang/Object.h>
 #include <lang/Ptr.h>
+#include <platform/facebook.h>
 #include <platform/runloop.h>
 #include <ui/Geometry.h>
 #include <platform/urlconnection.h>
@@ -25,6 +29,8 @@
 
 class VTAchievementBuffer;
 class VTAsyncPostManager;
+class VTModalPopupController;
+class VTModalViewController;
 class VTSessionFacebookObserver;
 class VeltraSessionDelegate;
 
@@ -44,7 +50,26 @@ extern const char* const KVTSettingSendContacts;  // "send_contacts": true lets 
 extern const char* const KVTSettingLocation;      // "location": "latitude,longitude" in degrees
 extern const char* const KVTSettingSendLocation;  // "send_location": true lets forms send it
 
-class VTPrivateSession : public lang::Object {
+/// The tabs of the interface.
+extern const char* const KVTTabProfile;       // "profiletab"
+extern const char* const KVTTabLeaderboard;   // "leaderboardtab"
+extern const char* const KVTTabAchievements;  // "achievementstab"
+extern const char* const KVTTabChallenges;    // "challengestab"
+
+/// Which dialog of the session is on screen (_dialogState).
+enum VTDialogState {
+  VTDialogStateNone = 0,
+  VTDialogStateSplash = 1,                   ///< the small splash dialog
+  VTDialogStateFullScreenSplash = 2,         ///< the full-screen splash
+  VTDialogStateChallengeResult = 3,          ///< "view the results?", with connectivity
+  VTDialogStateChallengeResultOffline = 4,   ///< "start again with a connection", without
+};
+
+class VTPrivateSession : public lang::Object,
+                         public VTModalViewDelegate,
+                         public VTModalPopupObserver,
+                         public platform::FacebookSessionDelegate,
+                         public platform::FacebookDialogDelegate {
  public:
   /// The session, created on first use: it reads the previous run's clock from the data
   /// store, starts the session clock (a repeating 60 s timer on the main run loop) and
@@ -110,10 +135,6 @@ class VTPrivateSession : public lang::Object {
   void postLeaderboardResultForLeaderboardIdLowestValFirst(double value, const std::string& leaderboardId, bool lowestValFirst);
   void postAchievementWasObtainedWithDescriptionAlwaysPopup(const std::string& achievementId, bool obtained,
                                                             const std::string& description, bool alwaysPopup);
-  /// Shows a popup notice through the presenter the client's interface installs; nothing
-  /// is shown while none is installed.
-  void presentPopupNotificationWithTitleAndBody(const std::string& title, const std::string& body);
-  void setPopupPresenter(std::function<void(const std::string& title, const std::string& body)> presenter);
 
   // ---- Forms ----------------------------------------------------------------------------
 
@@ -131,6 +152,20 @@ class VTPrivateSession : public lang::Object {
 
   // ---- The interface's side (VTPrivateSessionInterface.cpp) -------------------------------
 
+  /// Opens the interface on a tab (the facade's four activate operations): the status bar
+  /// hides, the session's theme is selected; with an incoming URL pending and the tab
+  /// "challengestab", the interface opens on that URL below the service base (its part
+  /// after "//", when it has exactly one) and the URL is forgotten; otherwise on the tab.
+  /// Then the location stand-in starts. Returns whether the interface is open.
+  bool activateVeltraUIOnTabId(const std::string& tabId);
+  bool activateMainUIOnTabId(const std::string& tabId) { return activateMainUIOnTabIdWithUrlString(tabId, std::nullopt); }
+  /// Setting 2 "YES" turns to "NO"; then, unless the interface is open already, a
+  /// navigation controller becomes the root controller and its view goes into the
+  /// application's first window, and the post queue starts. The interface stays closed,
+  /// after a failed check, without a window or without a theme whose four navigation
+  /// bars each have a close button (a player could not leave it). Returns whether the
+  /// interface is open.
+  bool activateMainUIOnTabIdWithUrlString(const std::string& tabId, const std::optional<std::string>& urlString);
   /// The application's first window, or null when it has none.
   ui::Window* getTopApplicationWindow() const;
   /// Told when a Facebook change needs the shown page refreshed; borrowed (it clears
@@ -141,10 +176,67 @@ class VTPrivateSession : public lang::Object {
   ui::ViewController* _rootViewController() const;
   void set_rootViewController(ui::ViewController* controller);
   /// Closes the interface: the root controller's view leaves its window and the
-  /// controller goes after the current turn of the run loop, the pending incoming URL is
-  /// forgotten, the theme and fetch-queue singletons are released, and the game's
-  /// delegate hears veltraUiDeactivated.
+  /// controller goes after the current turn of the run loop, the dialog on screen goes
+  /// the same way, the pending incoming URL is forgotten, the theme and fetch-queue
+  /// singletons are released, and the game's delegate hears veltraUiDeactivated.
   void deactivateVeltraUI();
+  /// With setting 3 "YES": nothing of the client may stay the window's delegate. The
+  /// windows here have none; the keyboard focus, the one thing a window hands on, leaves
+  /// with the views that give it up (ui::View::removeFromSuperview).
+  void ensureNotTopWindowDelegate();
+
+  // ---- Dialogs and popups (VTPrivateSessionDialogs.cpp) ---------------------------------
+
+  /// The full-screen splash (the facade's displaySplashScreen); the game's delegate hears
+  /// splashScreenFinishedWithActivateVeltra when it closes.
+  void displaySplashScreen() { activateFullScreenSplashDialog(); }
+  /// State 2: the theme's splash page for the device's orientation, full screen.
+  void activateFullScreenSplashDialog();
+  /// State 1: the theme's small splash dialog.
+  void activateSplashDialog();
+  /// A dialog of the session has left after buttonId: it goes, and the dialog state
+  /// decides (1: "okbutton" opens the interface; 2: the game hears whether the splash
+  /// was confirmed; 3: "button1" shows the result, any other goes on as 4; 4: the result
+  /// is posted in the background and the game hears veltraUiDeactivated). The state is
+  /// 0 afterwards, whatever it was.
+  void modalViewControllerButtonPressedWithId(VTModalViewController* controller, const std::string& buttonId) override;
+  /// A popup notice: the theme's popup page for title and body, shown over the first
+  /// window for three seconds, through the workaround detour when setting 1 holds any
+  /// value. A presenter set with setPopupPresenter shows it instead.
+  void presentPopupNotificationWithTitleAndBody(const std::string& title, const std::string& body);
+  /// Replaces the popup's showing by a call (for tests); an empty function restores it.
+  void setPopupPresenter(std::function<void(const std::string& title, const std::string& body)> presenter);
+  /// A popup of the session has begun to leave: it is let go.
+  void modalPopupFinished(VTModalPopupController* popup) override;
+
+  // ---- Challenge results (VTPrivateSessionDialogs.cpp) ----------------------------------
+
+  /// The stored challenge's result: posted at once without the dialog; with it, the
+  /// dialog of state 3 while the service host is reachable, else of state 4. Nothing
+  /// happens, after a failed check, without a stored challenge.
+  void postChallengeResultForLastChallengeWithVeltraDialog(double result, bool withVeltraDialog);
+  /// The signed result address of the stored challenge: opened on "challengestab" with
+  /// startUi, else posted through the post queue. The stored challenge stays.
+  void postChallengeResultStartUi(double result, bool startUi);
+
+  // ---- Facebook (VTPrivateSessionDialogs.cpp) --------------------------------------------
+
+  /// Stores "fbpermission" = "NO", shows the Facebook login and remembers that the player
+  /// was asked.
+  void displayFacebookLoginDialog();
+  /// Shows the permission dialog for "publish_stream" and remembers that the player was
+  /// asked.
+  void displayFacebookPermissionsDialog();
+  /// Logs the Facebook session out; the page shown becomes the service's Facebook
+  /// settings after a logout.
+  void logoutFromFacebook();
+  /// Resumes the Facebook session unless it is resumed; whether it is.
+  bool attemptFacebookSession();
+  void sessionDidLogin() override;
+  void sessionDidNotLogin() override;
+  void sessionDidLogout() override;
+  void dialogDidSucceed() override;
+  void dialogDidCancel() override;
   /// The player logged out of the service: the achievement buffer forgets its values.
   void userWasLoggedOut();
   /// The challenge-start request of a "veltra://startchallenge?challengeID=...&
@@ -157,10 +249,6 @@ class VTPrivateSession : public lang::Object {
   /// The player confirmed the challenge: the interface closes and the game's delegate
   /// gets the stored game configuration.
   void notifyStartChallengeConfirmed();
-  /// The Facebook client is not available on this system: each of these logs that.
-  void displayFacebookLoginDialog();
-  void displayFacebookPermissionsDialog();
-  void logoutFromFacebook();
   /// Starts the location stand-in once per process: the setting "location".
   void startLocationManager();
   /// The last location (latitude, longitude in degrees), when one is known.
@@ -174,6 +262,10 @@ class VTPrivateSession : public lang::Object {
   bool applicationDidFinishLaunchingWithOptions(const nlohmann::json& launchOptions);
   void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken);
   void applicationDidFailToRegisterForRemoteNotificationsWithError(const std::string& errorDescription);
+  /// A push while the application runs: without an open interface the popup notice
+  /// "Incoming Challenge"; with one, the navigation controller's notice for the payload's
+  /// "href" on "challengestab", its text the payload's "aps"."alert".
+  void applicationDidReceiveRemoteNotification(const nlohmann::json& payload);
   bool appWasStartedFromPendingChallenge() const { return m_pendingIncomingUrlString.size() > 1; }
   void TEST_deleteVeltraUserData();
   void sessionDeactivated() {}
@@ -193,6 +285,12 @@ class VTPrivateSession : public lang::Object {
   VTAchievementBuffer* _achievementBuffer() const { return m_achievementBuffer; }
   int _currentSessionMinutes() const { return m_currentSessionMinutes; }
   bool _analyticsHaveBeenPosted() const { return m_analyticsHaveBeenPosted; }
+  VTModalViewController* _modalViewController() const { return m_modalViewController; }
+  int _dialogState() const { return m_dialogState; }
+  double _pendingResult() const { return m_pendingResult; }
+  bool _facebookSessionResumed() const { return m_facebookSessionResumed; }
+  bool _userWasAskedForFacebookInput() const { return m_userWasAskedForFacebookInput; }
+  platform::FacebookSession* _facebookSession() const { return m_facebookSession.get(); }
 
  private:
   VTPrivateSession();
@@ -217,6 +315,13 @@ class VTPrivateSession : public lang::Object {
   std::function<void(const std::string&, const std::string&)> m_popupPresenter;
   VTSessionFacebookObserver* m_facebookDelegate = nullptr;  // borrowed
   lang::Ptr<lang::Object> m_rootViewController;             // a ui::ViewController
+  lang::Ptr<VTModalViewController> m_modalViewController;  // the session's dialog on screen
+  int m_dialogState = VTDialogStateNone;
+  double m_pendingResult = 0;                   // the challenge result the dialog waits with
+  std::vector<lang::Ptr<VTModalPopupController>> m_popups;  // shown, until they leave
+  std::unique_ptr<platform::FacebookSession> m_facebookSession;
+  bool m_facebookSessionResumed = false;
+  bool m_userWasAskedForFacebookInput = false;
   bool m_locationManagerStarted = false;
   std::optional<std::pair<double, double>> m_currentLocation;
 

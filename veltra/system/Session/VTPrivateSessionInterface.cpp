@@ -1,17 +1,21 @@
-// The session's side of the client's interface: closing it, challenge starts, the
-// address-book and location stand-ins, and the Facebook actions the pages link to.
+// The session's side of the client's interface: opening and closing it, challenge
+// starts, and the address-book and location stand-ins.
 
+#include <system/HTTP/VTAsyncPostManager.h>
 #include <system/HTTP/VTFetchManager.h>
 #include <system/Session/VTDataStore.h>
 #include <system/Session/VTPrivateSession.h>
 #include <system/Session/VTServiceConfig.h>
 #include <system/Session/VeltraSessionDelegate.h>
 #include <system/UI/Theming/VTTheming.h>
+#include <system/UI/ViewControllers/VTGlobalNavController.h>
+#include <system/UI/ViewControllers/VTModalViewController.h>
 #include <system/VTAchievementBuffer.h>
 #include <system/VTLog.h>
 
 #include <io/Settings.h>
 #include <lang/Exception.h>
+#include <platform/application.h>
 #include <ui/Application.h>
 #include <ui/ViewController.h>
 #include <ui/Window.h>
@@ -19,6 +23,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+const char* const KVTTabProfile = "profiletab";
+const char* const KVTTabLeaderboard = "leaderboardtab";
+const char* const KVTTabAchievements = "achievementstab";
+const char* const KVTTabChallenges = "challengestab";
 
 const char* const KVTSettingContactsFile = "contacts_file";
 const char* const KVTSettingSendContacts = "send_contacts";
@@ -72,6 +81,74 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
+// ---- Opening and closing ---------------------------------------------------------------
+
+bool VTPrivateSession::activateVeltraUIOnTabId(const std::string& tabId) {
+  if (platform::Application* application = platform::Application::shared()) application->setStatusBarHidden(true);
+  VTTheming::sharedInstance()->setCurrentTheme(m_currentTheme);
+  bool open;
+  if (!m_pendingIncomingUrlString.empty() && tabId == KVTTabChallenges) {
+    const std::string& pending = m_pendingIncomingUrlString;
+    std::string path = pending;
+    const size_t slashes = pending.find("//");
+    if (slashes != std::string::npos && pending.find("//", slashes + 2) == std::string::npos) path = pending.substr(slashes + 2);
+    const VTServiceConfig* config = VTServiceConfig::current();
+    const std::string start = (config ? config->serviceBase() : std::string()) + path;
+    VTLog("[VTPrivateSession] started from a push notification with URL string %s", start.c_str());
+    m_pendingIncomingUrlString.clear();
+    open = activateMainUIOnTabIdWithUrlString(KVTTabChallenges, start);
+  } else {
+    open = activateMainUIOnTabId(tabId);
+  }
+  startLocationManager();
+  return open;
+}
+
+namespace {
+
+// Whether the theme lets a player leave the interface: every navigation bar has its close
+// button.
+bool themeHasNavigationBars() {
+  VTTheming* theming = VTTheming::sharedInstance();
+  for (const char* bar : {KVTNavBarSkinGlobalPortrait, KVTNavBarSkinGlobalLandscape, KVTNavBarSkinBasicPortrait,
+                          KVTNavBarSkinBasicLandscape}) {
+    const nlohmann::json skin = theming->getSkinDescription(bar);
+    if (!skin.is_object() || !skin.contains("items") || !skin["items"].is_array()) return false;
+    bool close = false;
+    for (const nlohmann::json& item : skin["items"])
+      if (item.is_object() && item.value("id", nlohmann::json()) == KVTNavButtonClose) close = true;
+    if (!close) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool VTPrivateSession::activateMainUIOnTabIdWithUrlString(const std::string& tabId,
+                                                         const std::optional<std::string>& urlString) {
+  const std::string* avoid = valueForWorkaroundSetting(2);
+  if (avoid && *avoid == "YES") activateVeltraSettingValue(2, "NO");
+  if (m_rootViewController) return true;
+
+  // Without a window, or with a theme that gives no way out, the interface would be a
+  // screen the player cannot leave: it stays closed.
+  ui::Window* window = getTopApplicationWindow();
+  if (!window) {
+    VTCheckFailed("[VTPrivateSession] application must have at least one UIWindow before launching Veltra");
+    return false;
+  }
+  if (!themeHasNavigationBars()) {
+    VTCheckFailed("[VTPrivateSession] the theme %s has no navigation bars with a close button: the interface stays closed",
+                  m_currentTheme.c_str());
+    return false;
+  }
+  lang::Ptr<VTGlobalNavController> root = VTGlobalNavController::initWithDefaultTabIdAndUrlString(tabId, urlString);
+  m_rootViewController = root.ptr();
+  startPostManager();
+  window->addSubview(root->view());
+  return true;
+}
+
 ui::Window* VTPrivateSession::getTopApplicationWindow() const { return ui::Window::firstWindow(); }
 
 ui::ViewController* VTPrivateSession::_rootViewController() const {
@@ -88,10 +165,23 @@ void VTPrivateSession::deactivateVeltraUI() {
     // The close may come from inside one of the controller's own calls.
     ui::releaseLater(root);
   }
+  ensureNotTopWindowDelegate();
+  if (lang::Ptr<VTModalViewController> dialog = m_modalViewController) {
+    m_modalViewController = nullptr;
+    m_dialogState = VTDialogStateNone;
+    if (dialog->isViewLoaded()) dialog->view()->removeFromSuperview();
+    ui::releaseLater(dialog.ptr());
+  }
   m_pendingIncomingUrlString.clear();
   VTTheming::releaseSharedInstance();
   VTFetchManager::releaseSharedInstance();
   if (m_delegate) m_delegate->veltraUiDeactivated();
+}
+
+void VTPrivateSession::ensureNotTopWindowDelegate() {
+  const std::string* clear = valueForWorkaroundSetting(3);
+  if (!clear || *clear != "YES") return;
+  // The platform's windows have no delegate that could be left pointing at the client.
 }
 
 void VTPrivateSession::userWasLoggedOut() {
@@ -139,12 +229,6 @@ void VTPrivateSession::notifyStartChallengeConfirmed() {
   }
   m_delegate->challengeStartedWithGameConfig(config->get<std::string>());
 }
-
-// ---- Facebook ------------------------------------------------------------------------------
-
-void VTPrivateSession::displayFacebookLoginDialog() { VTLog("[VTPrivateSession] no Facebook client on this system"); }
-void VTPrivateSession::displayFacebookPermissionsDialog() { VTLog("[VTPrivateSession] no Facebook client on this system"); }
-void VTPrivateSession::logoutFromFacebook() { VTLog("[VTPrivateSession] no Facebook client on this system"); }
 
 // ---- Location and contacts -----------------------------------------------------------------
 

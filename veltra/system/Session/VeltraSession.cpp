@@ -58,6 +58,44 @@ void VeltraSession::postAchievementWasObtainedWithDescriptionAlwaysPopup(const s
   if (VTPrivateSession* s = session()) s->postAchievementWasObtainedWithDescriptionAlwaysPopup(achievementId, obtained, description, alwaysPopup);
 }
 
+void VeltraSession::displaySplashScreen() {
+  if (VTPrivateSession* s = session()) s->displaySplashScreen();
+}
+
+bool VeltraSession::activateVeltraUI() {
+  VTPrivateSession* s = session();
+  return s && s->activateVeltraUIOnTabId(KVTTabProfile);
+}
+
+bool VeltraSession::activateVeltraUIAtLeaderboards() {
+  VTPrivateSession* s = session();
+  return s && s->activateVeltraUIOnTabId(KVTTabLeaderboard);
+}
+
+bool VeltraSession::activateVeltraUIAtAchievements() {
+  VTPrivateSession* s = session();
+  return s && s->activateVeltraUIOnTabId(KVTTabAchievements);
+}
+
+bool VeltraSession::activateVeltraUIAtChallenges() {
+  VTPrivateSession* s = session();
+  return s && s->activateVeltraUIOnTabId(KVTTabChallenges);
+}
+
+void VeltraSession::deactivateVeltraUI() {
+  if (VTPrivateSession* s = session()) s->deactivateVeltraUI();
+}
+
+void VeltraSession::postChallengeResultForLastChallengeWithVeltraDialog(double result, bool withVeltraDialog) {
+  VTPrivateSession* s = session();
+  if (!s) return;
+  if (!std::isfinite(result)) {
+    VTLog("[VTPrivateSession] postChallengeResult refused a result that is not a finite number");
+    return;
+  }
+  s->postChallengeResultForLastChallengeWithVeltraDialog(result, withVeltraDialog);
+}
+
 void VeltraSession::activateVeltraSettingValue(int number, const std::string& value) {
   if (VTPrivateSession* s = session()) s->activateVeltraSettingValue(number, value);
 }
@@ -94,6 +132,10 @@ void VeltraSession::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
 
 void VeltraSession::applicationDidFailToRegisterForRemoteNotificationsWithError(const std::string& errorDescription) {
   if (VTPrivateSession* s = session()) s->applicationDidFailToRegisterForRemoteNotificationsWithError(errorDescription);
+}
+
+void VeltraSession::applicationDidReceiveRemoteNotification(const nlohmann::json& payload) {
+  if (VTPrivateSession* s = session()) s->applicationDidReceiveRemoteNotification(payload);
 }
 
 void VeltraSession::resetForTesting() { s_identityRefused = false; }

@@ -27,6 +27,23 @@ class VeltraSession {
   /// Posts an achievement's state when it changed, and shows its popup when obtained.
   static void postAchievementWasObtainedWithDescriptionAlwaysPopup(const std::string& achievementId, bool obtained,
                                                                    const std::string& description, bool alwaysPopup);
+  /// Shows the full-screen splash over the game; the delegate hears
+  /// splashScreenFinishedWithActivateVeltra when the player has answered.
+  static void displaySplashScreen();
+  /// Opens the client's interface on the profile tab, or the leaderboards, the
+  /// achievements or the challenges; returns whether it is open (it stays closed while
+  /// the client is disabled, without a window, or with a theme the player could not
+  /// leave it by).
+  static bool activateVeltraUI();
+  static bool activateVeltraUIAtLeaderboards();
+  static bool activateVeltraUIAtAchievements();
+  static bool activateVeltraUIAtChallenges();
+  /// Closes the interface; the delegate hears veltraUiDeactivated, also when none was
+  /// open (but not while the client is disabled).
+  static void deactivateVeltraUI();
+  /// Posts the result of the challenge last started, in the background or after asking
+  /// the player through a dialog.
+  static void postChallengeResultForLastChallengeWithVeltraDialog(double result, bool withVeltraDialog);
   /// Stores a numbered setting (1, 2, 3) with the text "YES" or "NO".
   static void activateVeltraSettingValue(int number, const std::string& value);
   static void lockToOrientation(int orientation);
@@ -42,6 +59,9 @@ class VeltraSession {
   static bool applicationDidFinishLaunchingWithOptions(const nlohmann::json& launchOptions);
   static void applicationDidRegisterForRemoteNotificationsWithDeviceToken(const std::string& deviceToken);
   static void applicationDidFailToRegisterForRemoteNotificationsWithError(const std::string& errorDescription);
+  /// A push payload ({"aps": {"alert": text}, "href": page}) that arrived while the game
+  /// runs.
+  static void applicationDidReceiveRemoteNotification(const nlohmann::json& payload);
 
   /// Forgets a refused identity, so that a test can start again.
   static void resetForTesting();

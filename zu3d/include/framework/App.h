@@ -10,6 +10,7 @@
 namespace framework {
 
 class OSInterface;
+class Overlay;
 
 /// The application object: the one object through which the shell hands every frame,
 /// key, touch, activation and audio interruption to the game, and through which the
@@ -101,6 +102,9 @@ class App {
   /// An audio interruption began (false) or ended (true). Returns true; nothing reads
   /// the result.
   virtual bool activateAudio(bool active);
+  /// The views laid over the GL view (framework/Overlay.h), owned by the App; none by
+  /// default.
+  virtual Overlay* overlay() { return nullptr; }
 
   /// Asks the shell to stop: the frame loop stops after the frame in which this was
   /// called, and the program ends through its normal teardown with this exit code.

@@ -30,7 +30,14 @@ class IphoneOSInterface;
 /// paced by the main thread alone (on the desktop, present waits for the display).
 /// Stopping only marks the thread cancelled; it leaves after the frame it may be
 /// waiting for. It also leaves as soon as the application's main-thread queue closes,
-/// so no thread stays blocked at shutdown.
+/// so no thread stays blocked at shutdown. Every frame first turns the main run loop
+/// (platform/runloop.h) once.
+///
+/// The OS interface's stopUpdate holds the frames for a full-screen interface of the
+/// App's: when the App has an overlay (framework/Overlay.h), a loop of the same kind
+/// runs the overlay's frames alone until startUpdate lets the App's frames run again;
+/// without one nothing runs. A hold outlives resigning active: becoming active again
+/// resumes the overlay's frames, not the App's.
 ///
 /// Everything but the loop thread's body runs on the main thread.
 class AppController : public platform::ApplicationDelegate, public platform::AccelerometerDelegate {
@@ -62,10 +69,20 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   void startUpdate();
   /// Marks the loop thread cancelled and lets go of it; never waits for it.
   void stopUpdate();
+  /// Holds the App's frames (the OS interface's stopUpdate): the loop stops, the
+  /// overlay hears framesHeld, and while the application is active the overlay's own
+  /// loop runs.
+  void holdUpdate();
+  /// Lets the App's frames run again (the OS interface's startUpdate): the overlay's
+  /// loop stops and the frame loop starts.
+  void releaseUpdate();
+  /// One frame of the overlay alone: a turn of the main run loop, then the overlay's
+  /// frameAlone. An exception from either is reported and the loop goes on.
+  void overlayFrame();
   /// One frame: the step since the last frame (at most 0.1 s, never below 0) goes to
   /// the App's update; an exception from the game is reported and stops the loop; a
   /// quit request stops the loop and asks the application to terminate with the App's
-  /// exit code. Nothing once teardown has begun.
+  /// exit code. Nothing once teardown has begun, nor while the frames are held.
   void update();
   /// Shows the frame: the view's present.
   void present();
@@ -78,6 +95,10 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   // ---- State ------------------------------------------------------------------------
 
   bool isUpdating() const { return m_mainLoop != nullptr; }
+  /// Whether the App's frames are held (holdUpdate).
+  bool isHeld() const { return m_held; }
+  /// Whether the overlay's loop runs in their place.
+  bool isRunningOverlay() const { return m_overlayLoop != nullptr; }
   /// Loop threads started and not yet joined (a stopped one may still be finishing).
   int loopThreadCount() const { return static_cast<int>(m_threads.size()); }
   gr::Context* context() const { return m_context; }
@@ -92,6 +113,9 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
 
   static void mainloop(std::shared_ptr<LoopThread> loop, std::shared_ptr<platform::MainQueue> queue,
                        std::shared_ptr<AppController*> self);
+  std::shared_ptr<LoopThread> startLoop(bool overlay);
+  void startOverlayLoop();
+  void stopOverlayLoop();
   void teardown();
   void retireLoopThreads(bool all);
 
@@ -99,6 +123,8 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   std::unique_ptr<MyEAGLView> m_contentView;
   lang::Ptr<gr::Context> m_context;
   std::shared_ptr<LoopThread> m_mainLoop;   // the running loop; null while stopped
+  std::shared_ptr<LoopThread> m_overlayLoop;  // the overlay's loop while the frames are held
+  bool m_held = false;                      // the App's frames are held (holdUpdate)
   std::int64_t m_oldtime;                   // clock at the start of the previous frame
   framework::App* m_app;                    // borrowed; the App owns itself
   framework::IphoneOSInterface* m_os;       // owned

@@ -27,9 +27,11 @@ class IphoneOSInterface : public OSInterface {
   /// context, then the App hears orientationChanged.
   void setOrientation(gr::Context::OrientationType orientation) override;
 
-  /// Stops the frame loop (the game's full-screen interfaces do this).
+  /// Stops the frame loop (the game's full-screen interfaces do this): the App's frames
+  /// are held, and its overlay, when it has one, runs its frames alone
+  /// (AppController::holdUpdate).
   void stopUpdate();
-  /// Restarts the frame loop when it is stopped.
+  /// Restarts the frame loop when it is stopped, ending a hold.
   void startUpdate();
 
   AppController* m_controller;    // borrowed back pointer

@@ -18,7 +18,9 @@ class App;
 /// renderbuffer) at every layout, names it in EAGLBackbufferFrameBuffer for the
 /// renderer, presents the colour renderbuffer at the end of each frame, and turns the
 /// platform's touches into App touch events plus a one-finger mouse (LBUTTON), and the
-/// hardware volume keys into the App's VOLUME_UP and VOLUME_DOWN.
+/// hardware volume keys into the App's VOLUME_UP and VOLUME_DOWN. The App's overlay
+/// (framework/Overlay.h) sees every touch first, in the view's own points, and hears
+/// the desktop's Escape key.
 ///
 /// Made once at launch by the application delegate, which hands it the rendering
 /// context. Main thread only.
@@ -74,12 +76,12 @@ class MyEAGLView : public platform::ViewResponder {
  private:
   MyEAGLView() = default;
 
-  // Handles one touch's end or cancel, which do the same.
-  void touchesFinished(const std::vector<platform::Touch>& touches);
+  // Handles one touch's end or cancel, which do the same for the App.
+  void touchesFinished(const std::vector<platform::Touch>& touches, bool cancelled);
   // The handlers' work, once an App exists.
   void beginTouches(framework::App* app, const std::vector<platform::Touch>& touches);
   void moveTouches(framework::App* app, const std::vector<platform::Touch>& touches);
-  void finishTouches(framework::App* app, const std::vector<platform::Touch>& touches);
+  void finishTouches(framework::App* app, const std::vector<platform::Touch>& touches, bool cancelled);
 
   GLint backingWidth = 0;   // the colour renderbuffer's size as GL reports it
   GLint backingHeight = 0;

@@ -43,6 +43,8 @@ class VTModalPopupController : public ui::ViewController {
   ui::View* _parentView() const { return m_parentView; }
   bool _useWorkarounds() const { return m_useWorkarounds; }
   VTModalPopupObserver* _observer() const { return m_observer; }
+  /// Replaces the observer (null: nobody), for an observer that goes first.
+  void setObserver(VTModalPopupObserver* observer) { m_observer = observer; }
 
  private:
   VTModalPopupController(VTUIDescription* page, ui::View* parentView, bool workarounds, VTModalPopupObserver* observer);

@@ -2,6 +2,7 @@
 
 #include <framework/IphoneOSInterface.h>
 #include <framework/MyEAGLView.h>
+#include <framework/Overlay.h>
 #include <gr/GraphicsException.h>
 #include <gr/ogles/EGL_createContext.h>
 #include <hgr/DefaultResourceManager.h>
@@ -15,6 +16,7 @@
 #include <pf/AccelerometerImpl.h>
 #include <platform/audio_session.h>
 #include <platform/folders.h>
+#include <platform/runloop.h>
 
 #include "GameCall.h"
 #include "StatusBar.h"
@@ -22,11 +24,23 @@
 #include <cstdio>
 #include <string>
 
+namespace {
+
+// Marks a frame as running for its whole length.
+struct InFrame {
+  bool& flag;
+  explicit InFrame(bool& f) : flag(f) { flag = true; }
+  ~InFrame() { flag = false; }
+};
+
+}  // namespace
+
 // The frame-loop thread's own state, shared with the controller. The controller marks
 // it cancelled; the thread marks it finished as its last act.
 struct AppController::LoopThread {
   std::atomic<bool> cancelled{false};
   std::atomic<bool> finished{false};
+  bool overlay = false;  // runs the overlay's frames, not the App's
   std::thread thread;
 };
 
@@ -124,18 +138,23 @@ void AppController::applicationDidBecomeActive() {
   if (m_contentView) m_contentView->forgetSingleTouch();
   if (platform::Application* application = platform::Application::shared())
     m_oldtime = application->currentTimeMicros();
-  startUpdate();
+  if (m_held)
+    startOverlayLoop();
+  else
+    startUpdate();
   if (m_app) framework::callGame([&] { m_app->activate(true); });
 }
 
 void AppController::applicationWillResignActive() {
   if (m_contentView) m_contentView->forgetSingleTouch();
   stopUpdate();
+  stopOverlayLoop();
   if (m_app) framework::callGame([&] { m_app->activate(false); });
 }
 
 void AppController::applicationWillTerminate() {
   stopUpdate();
+  stopOverlayLoop();
   m_config = framework::App::Configuration();
   teardown();
 }
@@ -186,15 +205,20 @@ void AppController::interruptHandler(void*, unsigned int state) {
 
 // ---- Frame loop -----------------------------------------------------------------------
 
-void AppController::startUpdate() {
-  if (m_mainLoop || m_tornDown) return;
+std::shared_ptr<AppController::LoopThread> AppController::startLoop(bool overlay) {
   platform::Application* application = platform::Application::shared();
-  if (!application) return;
+  if (!application) return nullptr;
   retireLoopThreads(false);
   auto loop = std::make_shared<LoopThread>();
+  loop->overlay = overlay;
   loop->thread = std::thread(&AppController::mainloop, loop, application->mainQueue(), m_self);
   m_threads.push_back(loop);
-  m_mainLoop = loop;
+  return loop;
+}
+
+void AppController::startUpdate() {
+  if (m_mainLoop || m_tornDown) return;
+  m_mainLoop = startLoop(false);
 }
 
 void AppController::stopUpdate() {
@@ -203,13 +227,46 @@ void AppController::stopUpdate() {
   m_mainLoop = nullptr;
 }
 
+void AppController::holdUpdate() {
+  stopUpdate();
+  m_held = true;
+  framework::App* app = framework::App::get();
+  if (framework::Overlay* overlay = app ? app->overlay() : nullptr) overlay->framesHeld();
+  platform::Application* application = platform::Application::shared();
+  if (application && application->isActive()) startOverlayLoop();
+}
+
+void AppController::releaseUpdate() {
+  m_held = false;
+  stopOverlayLoop();
+  startUpdate();
+}
+
+void AppController::startOverlayLoop() {
+  if (m_overlayLoop || m_tornDown) return;
+  framework::App* app = framework::App::get();
+  if (!app || !app->overlay()) return;
+  m_overlayLoop = startLoop(true);
+}
+
+void AppController::stopOverlayLoop() {
+  if (!m_overlayLoop) return;
+  m_overlayLoop->cancelled = true;
+  m_overlayLoop = nullptr;
+}
+
 void AppController::mainloop(std::shared_ptr<LoopThread> loop, std::shared_ptr<platform::MainQueue> queue,
                              std::shared_ptr<AppController*> self) {
   // Only the queue and the loop's own flags are touched here. The controller is reached
   // on the main thread alone, through self, which it clears as it goes.
   while (!loop->cancelled) {
-    bool served = queue->performAndWait([self] {
-      if (*self) (*self)->update();
+    const bool overlay = loop->overlay;
+    bool served = queue->performAndWait([self, overlay] {
+      if (!*self) return;
+      if (overlay)
+        (*self)->overlayFrame();
+      else
+        (*self)->update();
     });
     if (!served) break;  // the queue closed: the application is ending
     lang::Thread::yield();
@@ -244,14 +301,11 @@ void AppController::retireLoopThreads(bool all) {
 }
 
 void AppController::update() {
-  if (m_tornDown || !m_context) return;
+  // A frame the loop asked for before the hold began does not run while it lasts.
+  if (m_tornDown || !m_context || m_held) return;
   platform::Application* application = platform::Application::shared();
   if (!application) return;
-  struct InUpdate {
-    bool& flag;
-    explicit InUpdate(bool& f) : flag(f) { flag = true; }
-    ~InUpdate() { flag = false; }
-  } inUpdate(m_inUpdate);
+  const InFrame inFrame(m_inUpdate);
   bool ran = framework::callGame([&] {
     const std::int64_t now = application->currentTimeMicros();
     float dt = float(now - m_oldtime) * 0.000001f;
@@ -261,6 +315,7 @@ void AppController::update() {
     // A clock set back must not run the game backwards.
     if (!(dt >= 0.f)) dt = 0.f;
     m_context->setTime(m_context->time() + dt);
+    platform::RunLoop::main().runDue();
     if (m_app) {
       m_app->update(dt, m_context, 3);
       if (m_app->quitRequested()) {
@@ -270,6 +325,17 @@ void AppController::update() {
     }
   });
   if (!ran) stopUpdate();
+}
+
+void AppController::overlayFrame() {
+  if (m_tornDown || !m_context || !m_held) return;
+  const InFrame inFrame(m_inUpdate);
+  // A failure here leaves the interface where it is: the player can still close it.
+  framework::callGame([] { platform::RunLoop::main().runDue(); });
+  if (!m_held || !m_app || !m_context->ready()) return;
+  framework::callGame([&] {
+    if (framework::Overlay* overlay = m_app->overlay()) overlay->frameAlone(m_context);
+  });
 }
 
 void AppController::present() {

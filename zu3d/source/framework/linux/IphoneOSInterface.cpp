@@ -22,8 +22,8 @@ void IphoneOSInterface::setOrientation(gr::Context::OrientationType orientation)
   if (App* app = App::get()) app->orientationChanged();
 }
 
-void IphoneOSInterface::stopUpdate() { m_controller->stopUpdate(); }
+void IphoneOSInterface::stopUpdate() { m_controller->holdUpdate(); }
 
-void IphoneOSInterface::startUpdate() { m_controller->startUpdate(); }
+void IphoneOSInterface::startUpdate() { m_controller->releaseUpdate(); }
 
 }  // namespace framework

@@ -1,6 +1,7 @@
 #include <framework/MyEAGLView.h>
 
 #include <framework/App.h>
+#include <framework/Overlay.h>
 #include <lang/Debug.h>
 #include <platform/display.h>
 
@@ -130,6 +131,9 @@ void MyEAGLView::touchesBegan(const std::vector<platform::Touch>& touches) {
 
 void MyEAGLView::beginTouches(framework::App* app, const std::vector<platform::Touch>& touches) {
   for (const platform::Touch& touch : touches) {
+    // The overlay's views lie over the game: a touch one of them takes is theirs alone.
+    framework::Overlay* overlay = app->overlay();
+    if (overlay && overlay->touchBegan(touch.id, touch.x, touch.y)) continue;
     framework::TouchEvent event = touchEvent(touch, m_grContext);
     app->touchBegan(event);
     if (m_singleTouch == 0) {
@@ -148,6 +152,8 @@ void MyEAGLView::touchesMoved(const std::vector<platform::Touch>& touches) {
 
 void MyEAGLView::moveTouches(framework::App* app, const std::vector<platform::Touch>& touches) {
   for (const platform::Touch& touch : touches) {
+    framework::Overlay* overlay = app->overlay();
+    if (overlay && overlay->touchMoved(touch.id, touch.x, touch.y)) continue;
     framework::TouchEvent event = touchEvent(touch, m_grContext);
     app->touchMoved(event);
     if (touch.id == m_singleTouch) {
@@ -157,18 +163,22 @@ void MyEAGLView::moveTouches(framework::App* app, const std::vector<platform::To
   }
 }
 
-void MyEAGLView::touchesEnded(const std::vector<platform::Touch>& touches) { touchesFinished(touches); }
+void MyEAGLView::touchesEnded(const std::vector<platform::Touch>& touches) { touchesFinished(touches, false); }
 
-void MyEAGLView::touchesCancelled(const std::vector<platform::Touch>& touches) { touchesFinished(touches); }
+void MyEAGLView::touchesCancelled(const std::vector<platform::Touch>& touches) { touchesFinished(touches, true); }
 
-void MyEAGLView::touchesFinished(const std::vector<platform::Touch>& touches) {
+void MyEAGLView::touchesFinished(const std::vector<platform::Touch>& touches, bool cancelled) {
   framework::App* app = framework::App::get();
   if (!app) return;
-  framework::callGame([&] { finishTouches(app, touches); });
+  framework::callGame([&] { finishTouches(app, touches, cancelled); });
 }
 
-void MyEAGLView::finishTouches(framework::App* app, const std::vector<platform::Touch>& touches) {
+void MyEAGLView::finishTouches(framework::App* app, const std::vector<platform::Touch>& touches, bool cancelled) {
   for (const platform::Touch& touch : touches) {
+    if (framework::Overlay* overlay = app->overlay()) {
+      if (cancelled ? overlay->touchCancelled(touch.id, touch.x, touch.y) : overlay->touchEnded(touch.id, touch.x, touch.y))
+        continue;
+    }
     framework::TouchEvent event = touchEvent(touch, m_grContext);
     app->touchEnded(event);
     if (touch.id == m_singleTouch) {
@@ -185,6 +195,11 @@ void MyEAGLView::finishTouches(framework::App* app, const std::vector<platform::
 void MyEAGLView::hardwareKey(platform::HardwareKey key, bool down) {
   framework::App* app = framework::App::get();
   if (!app) return;
+  if (key == platform::HardwareKey::Escape) {
+    framework::Overlay* overlay = app->overlay();
+    if (down && overlay) framework::callGame([&] { overlay->escapePressed(); });
+    return;
+  }
   framework::App::KeyType code =
       key == platform::HardwareKey::VolumeUp ? framework::App::VOLUME_UP : framework::App::VOLUME_DOWN;
   if (down == app->isKeyDown(code)) return;

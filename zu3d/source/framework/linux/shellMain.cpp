@@ -48,7 +48,9 @@ int runCounted(platform::Application& application, AppController& controller, in
   while (!application.terminationRequested()) {
     if (frames > 0 && view && view->view().presentCount() - first >= static_cast<unsigned long>(frames)) break;
     if (headless) {
-      if (!controller.isUpdating()) {
+      // Frames come from the frame loop, or, while a full-screen interface holds the
+      // game's, from the overlay's.
+      if (!controller.isUpdating() && !controller.isRunningOverlay()) {
         failed = true;
         break;
       }
