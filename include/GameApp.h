@@ -60,7 +60,8 @@ class GameApp : public framework::App {
   void mouseWheel(int delta) override;
   /// Pauses or resumes the scripts and the accelerometer.
   void activate(bool active) override;
-  /// Stops the sound (remembering whether it played), or restarts what played.
+  /// Stops the sound (remembering whether it played), or restarts what played. Each
+  /// switch-off needs its own switch-on: the sound comes back with the last of them.
   bool activateAudio(bool active) override;
   /// The application's first window in the shell, where the social client lays its
   /// views; null when the context cannot draw it.
@@ -89,8 +90,10 @@ class GameApp : public framework::App {
   bool m_zooming;
   float m_initialDistance;
   float m_initialScale;
-  // Whether the sound output played when the audio was last switched off.
+  // Whether the sound output played when the audio was switched off, and for how many
+  // reasons it is off now.
   bool m_playingWhenDeactivate;
+  int m_audioOffCount;
 
   void pinchZoom();
   void publishLeftButton();

@@ -34,6 +34,10 @@ void activateAtProfile(GameApp* app);
 /// sound run again, also when no interface was open or the client is disabled.
 void deactivate(GameApp* app);
 
+/// The player leaves the interface (the desktop's Escape): it closes as by its close
+/// button. Nothing while none is open.
+void playerClosed();
+
 /// The client's splash over the running game.
 void showSplash();
 bool isSplashShowing();

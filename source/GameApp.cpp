@@ -95,16 +95,15 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
       m_zooming(false),
       m_initialDistance(0.f),
       m_initialScale(1.f),
-      m_playingWhenDeactivate(false) {
+      m_playingWhenDeactivate(false),
+      m_audioOffCount(0) {
   for (int i = 0; i < KEY_COUNT; ++i) m_pressedLatch[i] = m_releasedLatch[i] = false;
 
   // The application's first window, over the game: the social client lays its views
   // into it. A context it cannot draw into leaves the game without it.
   try {
     m_windowHost.reset(new ui::WindowHost(context));
-    m_windowHost->setEscapeHandler([this] {
-      if (GameVeltra::isUIShowing()) GameVeltra::deactivate(this);
-    });
+    m_windowHost->setEscapeHandler([] { GameVeltra::playerClosed(); });
   } catch (const gr::GraphicsException&) {
     lang::Debug::printf("No window for the social client's interface\n");
   }
@@ -324,14 +323,19 @@ void GameApp::activate(bool active) {
   }
 }
 
+// The sound can be off for more than one reason at a time: an audio interruption while
+// the social client's interface is open, a script that closes the interface from the
+// interface's own callback. It comes back when the last of them ends, and only when it
+// played before the first began.
 bool GameApp::activateAudio(bool active) {
   game::Resources* resources = m_luaResources->getResources();
   if (!active) {
-    if (resources->getAudioOutput()) m_playingWhenDeactivate = resources->getAudioOutput()->isStarted();
+    if (m_audioOffCount++ == 0) m_playingWhenDeactivate = resources->getAudioOutput() && resources->getAudioOutput()->isStarted();
     resources->stopAudioInput();
     resources->stopAudioOutput();
     return true;
   }
+  if (m_audioOffCount > 0 && --m_audioOffCount > 0) return true;
   bool result = true;
   if (m_playingWhenDeactivate && resources->getAudioOutput()) result = resources->startAudioOutput();
   if (resources->getAudioInput()) resources->startAudioInput();

@@ -86,6 +86,10 @@ void GameVeltra::deactivate(GameApp* app) {
   if (s_deactivations == before) sessionDelegate->veltraUiDeactivated();
 }
 
+void GameVeltra::playerClosed() {
+  if (s_uiShowing) VeltraSession::deactivateVeltraUI();
+}
+
 void GameVeltra::showSplash() {
   s_splashShowing = true;
   VeltraSession::displaySplashScreen();

@@ -1,0 +1,131 @@
+// Theme archives: a theme folder zipped under one top-level folder.
+
+#include <tools/CommandLine.h>
+#include <tools/Files.h>
+#include <tools/Theme.h>
+#include <tools/ToolError.h>
+
+#include <nlohmann/json.hpp>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace tools {
+
+const char* const THEME_ARCHIVE_SUFFIX = ".veltratheme";
+
+namespace {
+
+const char* const USAGE =
+    "Usage: zu-theme [--folder=NAME] SOURCE OUTPUT\n"
+    "\n"
+    "Packs the theme folder SOURCE (its skin descriptions <skin>.vtd and the images they\n"
+    "name) into the theme archive OUTPUT (<theme>.veltratheme), every file under one\n"
+    "top-level folder: NAME, or the name of SOURCE.\n"
+    "\n"
+    "Each .vtd file must hold a JSON object, with an array \"items\" unless it is the\n"
+    "master skin (master.vtd). The same sources always give the same archive.\n";
+
+bool endsWith(const std::string& s, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+void checkPath(const std::string& path) {
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7F) throw ToolError(path + ": a theme path may not hold a control character");
+  if (path.find('\\') != std::string::npos) throw ToolError(path + ": a theme path may not hold a backslash");
+}
+
+void checkSkin(const std::string& path, const std::string& bytes) {
+  nlohmann::json skin;
+  try {
+    skin = nlohmann::json::parse(bytes);
+  } catch (const nlohmann::json::exception& e) {
+    throw ToolError(path + ": not JSON (" + e.what() + ")");
+  }
+  if (!skin.is_object()) throw ToolError(path + ": a skin description must be a JSON object");
+  if (fileNameOf(path) != "master.vtd" && !(skin.contains("items") && skin["items"].is_array()))
+    throw ToolError(path + ": a skin description needs an array \"items\"");
+}
+
+// Where a folder lies, made absolute and without a trailing "/", for the inside check.
+std::string absoluteFolder(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) throw ToolError(path + ": the current folder is unknown");
+    absolute = joinPath(cwd, path);
+  }
+  while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+  return absolute;
+}
+
+}  // namespace
+
+std::vector<std::string> packTheme(const std::string& source, const std::string& output, const std::string& folder) {
+  if (folder.empty() || folder == "." || folder == ".." || folder.find('/') != std::string::npos ||
+      folder.find('\\') != std::string::npos)
+    throw ToolError("\"" + folder + "\": the theme's folder must be one plain name");
+  checkPath(folder);
+  if (!isFolder(source)) throw ToolError(source + ": not a folder");
+  const std::string root = absoluteFolder(source);
+  const std::string target = absoluteFolder(folderOf(output).empty() ? "." : folderOf(output));
+  if (target == root || target.compare(0, root.size() + 1, root + "/") == 0)
+    throw ToolError(output + ": the archive may not lie inside the theme folder " + source);
+
+  const std::vector<std::string> files = listFiles(source);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const std::string& file : files) {
+    checkPath(file);
+    const std::string path = joinPath(source, file);
+    std::string bytes = readFile(path);
+    if (endsWith(file, ".vtd")) checkSkin(path, bytes);
+    entries.emplace_back(folder + "/" + file, std::move(bytes));
+  }
+
+  const std::string temporary = output + ".partial";
+  zipFile zip = zipOpen(temporary.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) throw ToolError(output + ": cannot be written");
+  std::vector<std::string> names;
+  bool failed = false;
+  for (const auto& entry : entries) {
+    zip_fileinfo info;
+    std::memset(&info, 0, sizeof info);
+    info.tmz_date.tm_year = 1980;  // a fixed time: the same sources, the same archive
+    info.tmz_date.tm_mday = 1;
+    info.external_fa = 0644u << 16;
+    if (zipOpenNewFileInZip(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_BEST_COMPRESSION) != ZIP_OK ||
+        zipWriteInFileInZip(zip, entry.second.data(), unsigned(entry.second.size())) != ZIP_OK ||
+        zipCloseFileInZip(zip) != ZIP_OK) {
+      failed = true;
+      break;
+    }
+    names.push_back(entry.first);
+  }
+  if (zipClose(zip, nullptr) != ZIP_OK) failed = true;
+  if (failed || std::rename(temporary.c_str(), output.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw ToolError(output + ": cannot be written");
+  }
+  return names;
+}
+
+int themeMain(int argc, const char* const* argv) {
+  const CommandLine line(argc, argv, {"folder"}, {"help"});
+  if (line.has("help")) {
+    std::fputs(USAGE, stdout);
+    return 0;
+  }
+  if (line.positional().size() != 2) throw ToolError("expected a theme folder and an archive (see --help)");
+  std::string source = line.positional()[0];
+  while (source.size() > 1 && source.back() == '/') source.pop_back();
+  packTheme(source, line.positional()[1], line.value("folder", fileNameOf(source)));
+  return 0;
+}
+
+}  // namespace tools
