@@ -138,6 +138,17 @@ TEST_F(VeltraBridgeTest, TheCloseButtonRunsTheCallbackAndTheGameGoesOn) {
   EXPECT_GT(count(GAME), 1000);
 }
 
+TEST_F(VeltraBridgeTest, AnInterruptionUnderTheInterfaceKeepsTheSoundOffUntilItCloses) {
+  launch();
+  ASSERT_TRUE(frames(2));
+  open();
+  m_application.audioInterruption(true);
+  m_application.audioInterruption(false);  // the call ended; the interface is still open
+  EXPECT_FALSE(playing());
+  tap(find(CLOSE));
+  EXPECT_TRUE(playing());
+}
+
 TEST_F(VeltraBridgeTest, EscapeClosesTheInterfaceLikeItsCloseButton) {
   launch();
   ASSERT_TRUE(frames(2));

@@ -45,7 +45,9 @@ class RecordingApp : public framework::App {
   void touchEnded(const framework::TouchEvent& touch) override;
   void activate(bool active) override;
   bool activateAudio(bool active) override;
+  framework::Overlay* overlay() override { return overlayToUse; }
 
+  framework::Overlay* overlayToUse = nullptr;  // what overlay() answers; borrowed
   std::vector<float> steps;       // every frame's dt
   bool logFrames = false;         // whether frames write "update" into the log
   bool throwOnEvents = false;     // activation, audio and touches throw lang::Exception

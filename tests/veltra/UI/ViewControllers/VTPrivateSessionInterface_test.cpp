@@ -1,0 +1,149 @@
+// The session's side of the interface, on the headless screen against the local fake
+// service: opening on a tab or on a pending incoming URL, what keeps the interface
+// closed, popups and their controllers, and a push that arrives while the game runs.
+
+#include "ClientUIFixture.h"
+
+#include <system/Session/VTPrivateSession.h>
+#include <system/Session/VeltraSession.h>
+#include <system/UI/Theming/VTTheming.h>
+#include <system/UI/ViewControllers/VTModalViewController.h>
+
+#include <io/Settings.h>
+
+#include <platform/folders.h>
+
+namespace {
+
+using json = nlohmann::json;
+using zutest::page;
+using zutest::row;
+
+class SessionInterfaceTest : public zutest::ClientUITest {
+ protected:
+  void SetUp() override {
+    ClientUITest::SetUp();
+    signedIn(100.0);
+    m_fake.setPage("challenge_view.vuid", page("Challenge", json::array({row("Accept", "challenges.vuid")})));
+    // The fixture's theme has no popup: one beside its other skins.
+    const json popup = {{"items", json::array({json{{"id", "background"}, {"type", "image"}, {"x", 0}, {"y", 0}, {"w", 300},
+                                                     {"h", 50}, {"themesrc", "images/row.png"}}})}};
+    zutest::writeFile(VTTheming::sharedInstance()->currentThemePath() + "/popup.vtd", popup.dump());
+  }
+  VTPrivateSession* session() { return VTPrivateSession::sharedInstance(); }
+  VTGlobalNavController* root() { return dynamic_cast<VTGlobalNavController*>(session()->_rootViewController()); }
+  // Opens through the session, as the facade does, and lets the first page arrive.
+  bool openOn(const char* tab) {
+    screen();  // the window
+    const bool open = session()->activateVeltraUIOnTabId(tab);
+    nav = root();
+    settle();
+    return open;
+  }
+  void close() {
+    session()->deactivateVeltraUI();
+    nav = nullptr;
+    settle();
+  }
+  // The game was started from a push whose link is href.
+  void pend(const std::string& href) {
+    session()->applicationDidFinishLaunchingWithOptions(json{{"UIApplicationLaunchOptionsRemoteNotificationKey", {{"href", href}}}});
+  }
+};
+
+TEST_F(SessionInterfaceTest, APendingURLOpensOnlyOnTheChallengesTabAndIsUsedOnce) {
+  const struct {
+    const char* pending;
+    const char* tab;
+    const char* shown;
+    bool kept;
+  } cases[] = {
+      {"veltra://challenge_view.vuid?id=5", "profiletab", "profile.vuid", true},
+      {"veltra://challenge_view.vuid?id=5", "challengestab", "challenge_view.vuid?id=5", false},
+      {"challenge_view.vuid", "challengestab", "challenge_view.vuid", false},  // no "//": appended whole
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pending) + " on " + c.tab);
+    pend(c.pending);
+    ASSERT_TRUE(openOn(c.tab));
+    ASSERT_FALSE(stack().empty());
+    EXPECT_EQ(stack().back(), c.shown);
+    EXPECT_EQ(!session()->_pendingIncomingUrlString().empty(), c.kept);
+    close();
+    EXPECT_EQ(session()->_pendingIncomingUrlString(), "");  // closing forgets it
+  }
+  EXPECT_TRUE(logged("started from a push notification with URL string " + m_fake.baseURL() + "challenge_view.vuid"));
+}
+
+TEST_F(SessionInterfaceTest, OpeningLetsPostsGoAndASecondOpeningChangesNothing) {
+  session()->activateVeltraSettingValue(2, "YES");
+  ASSERT_TRUE(openOn("profiletab"));
+  EXPECT_EQ(*session()->valueForWorkaroundSetting(2), "NO");
+  VTGlobalNavController* first = root();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->view()->superview(), &screen().window());
+  EXPECT_TRUE(session()->activateVeltraUIOnTabId("leaderboardtab"));
+  EXPECT_EQ(root(), first);
+  close();
+  EXPECT_EQ(game.deactivated, 1);
+  EXPECT_EQ(session()->_rootViewController(), nullptr);
+  EXPECT_EQ(screen().window().subviews().size(), 0u);
+}
+
+TEST_F(SessionInterfaceTest, WithoutAWindowTheInterfaceStaysClosed) {
+  EXPECT_FALSE(session()->activateVeltraUIOnTabId("profiletab"));
+  EXPECT_FALSE(VeltraSession::activateVeltraUI());
+  EXPECT_EQ(session()->_rootViewController(), nullptr);
+  EXPECT_TRUE(logged("[VTPrivateSession] application must have at least one UIWindow before launching Veltra"));
+  // Once there is one, it opens.
+  EXPECT_TRUE(openOn("profiletab"));
+}
+
+TEST_F(SessionInterfaceTest, ADisabledClientOpensNothing) {
+  screen();
+  VTServiceConfig::uninstall();
+  io::Settings::instance().setOverride("service_host", "");
+  EXPECT_FALSE(VeltraSession::activateVeltraUIAtLeaderboards());
+  VeltraSession::deactivateVeltraUI();
+  EXPECT_EQ(game.deactivated, 0);  // the bridge tells the game itself
+  io::Settings::instance().clear();
+}
+
+TEST_F(SessionInterfaceTest, PopupsGoWhenTheyHaveLeft) {
+  screen();
+  // Without setting 1 the popup controller shows it, held until it leaves.
+  session()->presentPopupNotificationWithTitleAndBody("Achievement", "Well done");
+  EXPECT_EQ(screen().window().subviews().size(), 1u);
+  settle(5.0);
+  EXPECT_EQ(screen().window().subviews().size(), 0u);
+  // With it, the detour comes first, then the popup, turned with the device.
+  session()->activateVeltraSettingValue(1, "YES");
+  session()->lockToOrientation(3);
+  session()->presentPopupNotificationWithTitleAndBody("Achievement", "Again");
+  EXPECT_EQ(screen().window().subviews().size(), 1u);  // the invisible detour view
+  settle(1.0);
+  ASSERT_EQ(screen().window().subviews().size(), 1u);
+  EXPECT_EQ(screen().window().subviews()[0]->frame().size.width, 50.f);  // turned a quarter
+  settle(5.0);
+  EXPECT_EQ(screen().window().subviews().size(), 0u);
+}
+
+TEST_F(SessionInterfaceTest, APushWhileClosedPopsUpAndWhileOpenAsksThePlayer) {
+  std::vector<std::string> popups;
+  session()->setPopupPresenter([&](const std::string& title, const std::string& body) { popups.push_back(title + ": " + body); });
+  const json push = {{"aps", {{"alert", "You were challenged"}}}, {"href", "challenge_view.vuid"}};
+  VeltraSession::applicationDidReceiveRemoteNotification(push);
+  EXPECT_EQ(popups, std::vector<std::string>{"Incoming Challenge: Please open Veltra for more information"});
+
+  ASSERT_TRUE(openOn("profiletab"));
+  VeltraSession::applicationDidReceiveRemoteNotification(json{{"href", "challenge_view.vuid"}});  // no text
+  EXPECT_EQ(nav->_modalViewController(), nullptr);
+  EXPECT_TRUE(logged("need a url and message in the incoming push"));
+  VeltraSession::applicationDidReceiveRemoteNotification(push);
+  ASSERT_NE(nav->_modalViewController(), nullptr);
+  EXPECT_EQ(nav->_pendingUrlString(), m_fake.baseURL() + "challenge_view.vuid");
+  EXPECT_EQ(nav->_pendingTabId(), "challengestab");
+  EXPECT_EQ(popups.size(), 1u);
+}
+
+}  // namespace
