@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace zutest {
 
@@ -79,10 +80,10 @@ bool RecordedRequest::carriesServiceHeaders() const {
   return false;
 }
 
-FakeVeltraService::FakeVeltraService(const std::string& folder) {
+FakeVeltraService::FakeVeltraService(const std::string& folder, int port) {
   m_caFile = folder + "/fake-service-ca.pem";
   std::ofstream(m_caFile) << TestCertificates::shared().caPem();
-  startServer(0);
+  startServer(port);
 }
 
 FakeVeltraService::~FakeVeltraService() {
@@ -119,6 +120,11 @@ void FakeVeltraService::setImage(const std::string& name, const std::string& byt
 void FakeVeltraService::setChallengeGone(bool gone) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_challengeGone = gone;
+}
+
+void FakeVeltraService::setRequestObserver(std::function<void(const RecordedRequest&)> observer) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_observer = std::move(observer);
 }
 
 void FakeVeltraService::setFaultChooser(std::function<Fault(const RecordedRequest&)> chooser) {
@@ -228,7 +234,8 @@ FakeVeltraService::Answer FakeVeltraService::answer(const RecordedRequest& reque
     return a;
   }
   if (name == "signin.vuid") {
-    a.response = page(200, {{"title", "Signed in"}, {"groups", nlohmann::json::array()}});
+    auto set = m_pages.find(name);
+    a.response = page(200, set != m_pages.end() ? set->second : nlohmann::json{{"title", "Signed in"}, {"groups", nlohmann::json::array()}});
     a.response.headers.emplace_back("Set-Cookie", std::string(SESSION_COOKIE) +
                                                       "=s3ss10n; Path=/veltra/; Secure; HttpOnly; Max-Age=86400");
     return a;
@@ -261,6 +268,13 @@ void FakeVeltraService::startServer(int port) {
       r.headers.emplace(name, h.second);
     }
     r.host = r.header("host");
+
+    std::function<void(const RecordedRequest&)> observer;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      observer = m_observer;
+    }
+    if (observer) observer(r);
 
     Fault fault;
     Answer a;
@@ -320,8 +334,11 @@ void FakeVeltraService::startServer(int port) {
     m_port = m_server->bind_to_any_port("127.0.0.1");
   } else {
     // The old socket may linger a moment after the server stopped.
-    for (int attempt = 0; attempt < 200 && !m_server->bind_to_port("127.0.0.1", port); ++attempt)
+    bool bound = false;
+    for (int attempt = 0; attempt < 200 && !(bound = m_server->bind_to_port("127.0.0.1", port)); ++attempt)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!bound) throw std::runtime_error("the port " + std::to_string(port) + " of 127.0.0.1 cannot be had");
+    m_port = port;
   }
   if (m_port <= 0) std::abort();
   Server* server = m_server.get();

@@ -8,8 +8,9 @@
 //   empty body;
 // - GET or POST (a form, a photo) of a page set with setPage: the page's envelope; other
 //   ".vuid" names: 404;
-// - GET "signin.vuid": sets the session cookie SESSION_COOKIE for the path "/veltra/"
-//   (Secure, HttpOnly, for a day) and answers a page;
+// - GET or POST "signin.vuid": sets the session cookie SESSION_COOKIE for the path
+//   "/veltra/" (Secure, HttpOnly, for a day) and answers a page (the one set for it, if
+//   any);
 // - GET "challenge_start": a page, or with status 410 when setChallengeGone(true);
 // - GET "status/<code>": that status with a page envelope as body (a test's way to
 //   get 201, 202, 204, 400, 404, 410, 500 from one address);
@@ -71,8 +72,10 @@ class FakeVeltraService {
   /// The name of the cookie that "signin.vuid" sets.
   static const char* const SESSION_COOKIE;
 
-  /// Starts serving; the CA file is written into folder (which must outlive the fake).
-  explicit FakeVeltraService(const std::string& folder);
+  /// Starts serving on 127.0.0.1, on port (0: a free one); the CA file is written into
+  /// folder (which must outlive the fake). Throws std::runtime_error when the port
+  /// cannot be had.
+  explicit FakeVeltraService(const std::string& folder, int port = 0);
   ~FakeVeltraService();
   FakeVeltraService(const FakeVeltraService&) = delete;
   FakeVeltraService& operator=(const FakeVeltraService&) = delete;
@@ -101,6 +104,9 @@ class FakeVeltraService {
   /// Whether "challenge_start" answers 410 (with its page).
   void setChallengeGone(bool gone);
 
+  /// Called with each request as it arrives, before it is answered (so it may set what
+  /// the answer is); none by default. Runs on the fake's threads.
+  void setRequestObserver(std::function<void(const RecordedRequest&)> observer);
   /// Decides the fault of each request; none by default. Runs on the fake's threads.
   void setFaultChooser(std::function<Fault(const RecordedRequest&)> chooser);
   /// The next count requests get this fault (ahead of the chooser).
@@ -133,6 +139,7 @@ class FakeVeltraService {
   std::map<std::string, nlohmann::json> m_pages;
   bool m_challengeGone = false;
   std::function<Fault(const RecordedRequest&)> m_chooser;
+  std::function<void(const RecordedRequest&)> m_observer;
   std::vector<Fault> m_nextFaults;
   double m_delaySeconds = 1.0;
 
