@@ -1,7 +1,7 @@
 # Builds the sample game's bundle folders from its sources; run at build time by
 # sample/CMakeLists.txt. Variables: SOURCE (this folder), WORK (a scratch folder),
 # OUT (the output folder), DATA_FOLDER_SCRIPT (cmake/DataFolder.cmake) and the
-# programs ZU_SAMPLE_GEN, ZU_SHEET, ZU_FONT, ZU_LOC, ZU_CRYPT, ZU_PACK, LAME.
+# programs ZU_SAMPLE_GEN, ZU_SHEET, ZU_FONT, ZU_LOC, ZU_CRYPT, ZU_PACK, ZU_THEME, LAME.
 #
 # Steps:
 #  1. zu-sample-gen paints the sprites and synthesises the sounds into WORK/generated;
@@ -14,10 +14,12 @@
 #     zu.settings (or ZU_CONTENT_KEY) into OUT/loose/data_iphone, and packs that into
 #     OUT/bundled/data_iphone;
 #  4. zu.settings goes beside each data_iphone, into the bundle folder where the game
-#     reads it at launch.
+#     reads it at launch, and so does the social client's theme archive
+#     zarnok_002.veltratheme, which zu-theme packs from the skins of theme/ and the
+#     pictures zu-sample-gen painted.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var SOURCE WORK OUT DATA_FOLDER_SCRIPT ZU_SAMPLE_GEN ZU_SHEET ZU_FONT ZU_LOC ZU_CRYPT ZU_PACK LAME)
+foreach(var SOURCE WORK OUT DATA_FOLDER_SCRIPT ZU_SAMPLE_GEN ZU_SHEET ZU_FONT ZU_LOC ZU_CRYPT ZU_PACK ZU_THEME LAME)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "BuildSample.cmake: ${var} is not set")
   endif()
@@ -80,7 +82,12 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "Building the sample failed: the data folders of ${stage}")
 endif()
 
-# 4. The settings, where the game reads them.
+# 4. The settings and the theme, where the game reads them.
+set(theme "${WORK}/theme/zarnok")
+file(GLOB skins "${SOURCE}/theme/*.vtd")
+file(COPY ${skins} DESTINATION "${theme}")
+file(COPY "${generated}/theme/images" DESTINATION "${theme}")
 foreach(layout loose bundled)
   file(COPY_FILE "${SOURCE}/zu.settings" "${OUT}/${layout}/zu.settings")
+  run("${ZU_THEME}" "${theme}" "${OUT}/${layout}/zarnok_002.veltratheme")
 endforeach()

@@ -92,7 +92,8 @@ void GameVeltra::playerClosed() {
 
 void GameVeltra::showSplash() {
   s_splashShowing = true;
-  VeltraSession::displaySplashScreen();
+  // A disabled client shows nothing and tells nobody: the splash is not showing.
+  if (!VeltraSession::displaySplashScreen()) s_splashShowing = false;
 }
 
 bool GameVeltra::isSplashShowing() { return s_splashShowing; }

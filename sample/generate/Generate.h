@@ -12,6 +12,10 @@ namespace sample {
 /// scripts/blocks.lua and these pictures must change together.
 void paintArt(const std::string& out);
 
+/// Paints the pictures of the social client's theme into out/theme/images/ (the skins
+/// that place them are sample/theme/*.vtd).
+void paintTheme(const std::string& out);
+
 /// Writes the sound effects out/audio/<NAME>.wav and the music out/music.wav (for
 /// lame): 16-bit mono at 22050 Hz, the rate the game's sound output runs at.
 void makeSounds(const std::string& out);

@@ -15,13 +15,15 @@ int main(int argc, char** argv) {
     std::printf(
         "Usage: zu-sample-gen OUTPUT\n\n"
         "Paints the sample game's sprites into OUTPUT/sheets/<SHEET>/ with a pivot list\n"
-        "OUTPUT/sheets/<SHEET>.pivots per sheet, and writes its sound effects into\n"
+        "OUTPUT/sheets/<SHEET>.pivots per sheet, the pictures of its theme for the social\n"
+        "client into OUTPUT/theme/images/, and writes its sound effects into\n"
         "OUTPUT/audio/ and its music loop to OUTPUT/music.wav.\n");
     return argc == 2 ? 0 : 2;
   }
   try {
     tools::makeFolders(argv[1]);
     sample::paintArt(argv[1]);
+    sample::paintTheme(argv[1]);
     sample::makeSounds(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zu-sample-gen: %s\n", e.what());

@@ -301,6 +301,7 @@ TEST_F(VeltraBridgeTest, ADisabledClientLeavesTheGameAsItWas) {
   run("deactivateVeltraUI()");
   EXPECT_EQ(eval("deactivatedCalls"), "1");
   run("showVeltraSplash() postHighscore('board.main', 10) unlockAchievement('first', 'x')");
+  EXPECT_EQ(eval("isVeltraSplashShowing()"), "false");
   EXPECT_TRUE(frames(5));
   EXPECT_EQ(m_fake.requestCount(), 0u);
 }

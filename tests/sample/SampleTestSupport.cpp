@@ -6,13 +6,16 @@
 #include <lang/Exception.h>
 #include <lua/LuaState.h>
 #include <platform/folders.h>
+#include <platform/urlconnection.h>
 
 #include <png.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace sampletest {
 
@@ -60,12 +63,24 @@ int SampleGame::grabState(lua::LuaState* state) {
 GameApp& SampleGame::app() { return *static_cast<GameApp*>(m_controller.app()); }
 
 bool SampleGame::frames(int count, double seconds) {
+  auto running = [this] {
+    return (m_controller.isUpdating() || m_controller.isRunningOverlay()) && !m_application.terminationRequested();
+  };
   for (int i = 0; i < count; ++i) {
-    if (!m_controller.isUpdating() || m_application.terminationRequested()) return false;
+    if (!running()) return false;
     m_application.advanceTimeMicros(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
     if (!m_application.pumpFrame(5000)) return false;
   }
-  return m_controller.isUpdating() && !m_application.terminationRequested();
+  return running();
+}
+
+bool SampleGame::framesUntil(const std::function<bool()>& done, int limit, double seconds) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    if (platform::URLConnection::activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!frames(1, seconds)) return done();
+  }
+  return done();
 }
 
 bool SampleGame::framesUntil(const std::string& condition, int limit, double seconds) {
@@ -101,6 +116,14 @@ void SampleGame::tap(int x, int y) {
   touchDown(x, y);
   frames(1);
   touchUp(x, y);
+  frames(1);
+}
+
+void SampleGame::tapView(float x, float y) {
+  const std::vector<platform::Touch> touches{platform::Touch{FINGER, x, y}};
+  m_application.touchesBegan(touches);
+  frames(1);
+  m_application.touchesEnded(touches);
   frames(1);
 }
 

@@ -17,6 +17,7 @@
 #include <framework/Screenshot.h>
 #include <platform/headless.h>
 
+#include <functional>
 #include <string>
 
 namespace sampletest {
@@ -37,12 +38,18 @@ class SampleGame {
   SampleGame(const SampleGame&) = delete;
   SampleGame& operator=(const SampleGame&) = delete;
 
-  /// Runs count frames, the clock moving seconds before each; false when the frame loop
-  /// stopped (a frame's exception) or the game asked to quit.
+  /// Runs count frames, the clock moving seconds before each (the game's frames, or
+  /// the social client's interface's while it holds the game's); false when no loop
+  /// runs (a frame's exception stopped it) or the game asked to quit.
   bool frames(int count, double seconds = 1.0 / 30.0);
   /// Runs frames until the Lua expression is true, at most limit of them; returns
   /// whether it became true.
   bool framesUntil(const std::string& condition, int limit, double seconds = 1.0 / 30.0);
+  /// The same for a condition of the test's; between frames it waits a moment while a
+  /// network transfer is under way.
+  bool framesUntil(const std::function<bool()>& done, int limit, double seconds = 1.0 / 30.0);
+  /// The headless clock, in seconds.
+  double clock() const { return double(m_application.currentTimeMicros()) / 1e6; }
 
   /// The finger in the game's landscape screen pixels (480 x 320).
   void touchDown(int x, int y);
@@ -50,6 +57,9 @@ class SampleGame {
   void touchUp(int x, int y);
   /// Down, a frame, up, a frame.
   void tap(int x, int y);
+  /// The same at a point of the view's own portrait points (320 x 480), where the social
+  /// client's window lies.
+  void tapView(float x, float y);
   /// Down at the start, moves to the end in steps (a frame after each), up, a frame.
   void drag(int x0, int y0, int x1, int y1, int steps);
 
@@ -62,6 +72,7 @@ class SampleGame {
   /// The last frame as the player sees it.
   framework::Screenshot screenshot();
   bool loopRunning() const { return m_controller.isUpdating(); }
+  bool interfaceRunning() const { return m_controller.isRunningOverlay(); }
   bool quitRequested() const { return m_application.terminationRequested(); }
   GameApp& app();
   GameLua& game() { return *app().getGameLua(); }

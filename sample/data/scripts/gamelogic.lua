@@ -3,8 +3,13 @@
 -- This is the game's main script. It runs in the game object's table, so its globals
 -- are fields of that table beside the engine's functions and values; the standard
 -- libraries and the objects res and particles are reached through _G. The engine calls
--- updateValues, createStartUpAssets, update, gamePaused, gameResumed, blockCollision
--- and birdCollision.
+-- updateValues, createStartUpAssets, update, gamePaused, gameResumed, blockCollision,
+-- birdCollision and veltraUiDeactivated.
+--
+-- Online: the social service's interface opens from the menu; each level's score goes
+-- to its leaderboard when the level ends, and clearing levels unlocks achievements. The
+-- first start asks the player, with the service's splash, whether to go online. Where
+-- the service is not set up (the setting service_host), none of this shows.
 --
 -- Screens: the menu (over a small scene, the level "menu"), a level being played, and
 -- the result of a level over it. Coordinates: the screen is 480 x 320 pixels; the world
@@ -47,6 +52,9 @@ local pendingEffects = {}      -- debris to start after the physics step
 local result = nil             -- what the result screen shows
 local paused = false
 local buttons = {}             -- this frame's buttons, for the next press
+local onlineNote = 0           -- seconds the "not set up" note still shows
+local askedOnline = false      -- the splash was asked for in this run
+splashUp = false               -- the splash is on the screen
 
 -- ---- Helpers ------------------------------------------------------------------------
 
@@ -275,6 +283,11 @@ local function finishLevel()
       if score >= limit then stars = stars + 1 end
     end
   end
+  -- Online: the leaderboard keeps the best of what it is sent; an achievement pops up
+  -- the first time only.
+  if leaderboards[level.name] and score > 0 then postHighscore(leaderboards[level.name], score) end
+  if cleared then unlockAchievement(achievementIds.firstClear, text("ACH_FIRST_CLEAR")) end
+  if stars == 3 then unlockAchievement(achievementIds.threeStars, text("ACH_THREE_STARS")) end
   local best = highscores[level.name] or 0
   local newBest = score > best
   if newBest then highscores[level.name] = score end
@@ -472,6 +485,16 @@ local function drawMenu()
     saveLuaFile("settings.lua", "settings", true)
   end)
   button("quit", 130, 250, "BUTTON", "QUIT", function() requestExit() end)
+  button("online", 350, 225, "BUTTON", "ONLINE", function()
+    playSound("click", 1, 3)
+    activateVeltraUI()
+    -- Still here: the service is not set up.
+    if not isVeltraUIShowing() then onlineNote = 2.5 end
+  end)
+  if onlineNote > 0 then
+    res.useFont("small")
+    res.drawString("texts", "ONLINE_OFF", 350, 250, "TOP", "HCENTER")
+  end
 
   -- The help, wrapped to the strip along the bottom.
   drawRect(0, 0, 0, 0.45, 0, 276, 480, 320, false)
@@ -511,6 +534,10 @@ function createStartUpAssets()
   res.createAudio(audioPath .. "/music.mp3", "music")
   res.setTrackVolume(0.45, 0)
   setBGColor(142, 204, 236)
+end
+
+-- The social service's interface closed; the frames and the sound run again.
+function veltraUiDeactivated()
 end
 
 function gamePaused()
@@ -563,6 +590,20 @@ function update(dt)
   buttons = {}
   if mode == "start" then
     showMenu()
+  end
+  if onlineNote > 0 then onlineNote = onlineNote - dt end
+
+  -- The first start asks whether to go online, and keeps the answer; where the service
+  -- is not set up, no splash shows and nothing is kept.
+  if mode == "menu" and settings.online == nil and not askedOnline then
+    askedOnline = true
+    showVeltraSplash()
+    splashUp = isVeltraSplashShowing()
+  end
+  if splashUp and not isVeltraSplashShowing() then
+    splashUp = false
+    settings.online = userEnabledVeltra()
+    saveLuaFile("settings.lua", "settings", true)
   end
 
   if settleTime then

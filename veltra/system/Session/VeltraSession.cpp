@@ -58,8 +58,11 @@ void VeltraSession::postAchievementWasObtainedWithDescriptionAlwaysPopup(const s
   if (VTPrivateSession* s = session()) s->postAchievementWasObtainedWithDescriptionAlwaysPopup(achievementId, obtained, description, alwaysPopup);
 }
 
-void VeltraSession::displaySplashScreen() {
-  if (VTPrivateSession* s = session()) s->displaySplashScreen();
+bool VeltraSession::displaySplashScreen() {
+  VTPrivateSession* s = session();
+  if (!s) return false;
+  s->displaySplashScreen();
+  return true;
 }
 
 bool VeltraSession::activateVeltraUI() {

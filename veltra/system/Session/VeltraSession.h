@@ -28,8 +28,10 @@ class VeltraSession {
   static void postAchievementWasObtainedWithDescriptionAlwaysPopup(const std::string& achievementId, bool obtained,
                                                                    const std::string& description, bool alwaysPopup);
   /// Shows the full-screen splash over the game; the delegate hears
-  /// splashScreenFinishedWithActivateVeltra when the player has answered.
-  static void displaySplashScreen();
+  /// splashScreenFinishedWithActivateVeltra when the player has answered (at once, with
+  /// false, when the splash cannot be shown). False while the client is disabled: then
+  /// nobody hears anything.
+  static bool displaySplashScreen();
   /// Opens the client's interface on the profile tab, or the leaderboards, the
   /// achievements or the challenges; returns whether it is open (it stays closed while
   /// the client is disabled, without a window, or with a theme the player could not

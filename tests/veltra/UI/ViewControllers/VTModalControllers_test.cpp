@@ -143,14 +143,21 @@ TEST_F(ModalTest, GeometryByOrientationAndFullScreen) {
     EXPECT_EQ(c->view()->bounds().size, k.view.size);
     EXPECT_EQ(c->_skinnedView()->frame(), k.dialog);
   }
-  // With workarounds in landscape the dialog takes its own place, and both views turn.
+  // With workarounds in landscape the dialog takes its own place, in the middle of the
+  // landscape screen; the controller's view turns with the device and the dialog with it,
+  // upright for the player (not turned twice).
   VTPrivateSession::sharedInstance()->lockToOrientation(3);
   lang::Ptr<VTModalViewController> c = dialog(false, true);
   run(0.4);
   const ui::AffineTransform device = VTPrivateSession::sharedInstance()->workaroundTransformForCurrentDeviceOrientation();
   EXPECT_EQ(c->view()->transform(), device);
-  EXPECT_EQ(c->_skinnedView()->transform(), device);
+  EXPECT_EQ(c->_skinnedView()->transform(), ui::AffineTransform());
   EXPECT_EQ(c->_skinnedView()->center(), Point(240, 160));  // the middle of (100, 20, 280, 280)
+  // Its landscape top-left corner shows at the window's top right, where the turned
+  // screen's top-left is: landscape (x, y) shows at window (320 - y, x).
+  const Point corner = c->_skinnedView()->convertPointToView(Point(0, 0), nullptr);
+  EXPECT_NEAR(corner.x, 320 - 20, 0.01);
+  EXPECT_NEAR(corner.y, 100, 0.01);
   // Turning back to portrait gives the dialog the portrait frame.
   c->_skinnedView()->setTransform(ui::AffineTransform());
   c->willRotateToInterfaceOrientation(1, 0.3);

@@ -84,9 +84,11 @@ void VTModalViewController::loadView() {
 
   const ui::AffineTransform device = VTPrivateSession::sharedInstance()->workaroundTransformForCurrentDeviceOrientation();
   if (m_useWorkarounds && landscape) {
+    // The controller's view turns with the device, and the dialog inside it with it: the
+    // dialog turned once more would lie across the player's screen.
     m_skinnedView->setFrame(dialogFrame(true, true, m_isFullScreen));
     container->setTransform(device);
-    m_skinnedView->setTransform(device.scaled(0.2f, 0.2f));
+    m_skinnedView->setTransform(ui::AffineTransform::scale(0.2f, 0.2f));
   } else if (m_useWorkarounds) {
     m_skinnedView->setFrame(dialogFrame(false, true, m_isFullScreen));
     m_skinnedView->setTransform(ui::AffineTransform::scale(0.2f, 0.2f));
@@ -111,8 +113,6 @@ void VTModalViewController::endCancelled() {
 }
 
 void VTModalViewController::animate(const char* animationID, double delay) {
-  const bool workaroundsInLandscape = m_useWorkarounds && deviceIsLandscape();
-  const ui::AffineTransform device = VTPrivateSession::sharedInstance()->workaroundTransformForCurrentDeviceOrientation();
   // The animation's end holds the controller: its callback never reaches a released one.
   lang::Ptr<VTModalViewController> self(this);
   ui::Animation::beginAnimations(animationID);
@@ -121,10 +121,10 @@ void VTModalViewController::animate(const char* animationID, double delay) {
       [self](const std::string& id, bool finished) { self->animationDidStopFinishedContext(id, finished); });
   const std::string step = animationID;
   if (step == "step_1") {
-    m_skinnedView->setTransform(workaroundsInLandscape ? device.scaled(1.1f, 1.1f) : ui::AffineTransform::scale(1.1f, 1.1f));
+    m_skinnedView->setTransform(ui::AffineTransform::scale(1.1f, 1.1f));
     m_skinnedView->setAlpha(0.5f);
   } else if (step == "step_2") {
-    m_skinnedView->setTransform(workaroundsInLandscape ? device : ui::AffineTransform());
+    m_skinnedView->setTransform(ui::AffineTransform());
     m_skinnedView->setAlpha(1.f);
     m_dimView->setAlpha(0.4f);
   } else if (step == "buttonpress") {
