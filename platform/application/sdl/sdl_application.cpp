@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -366,6 +367,33 @@ void queueMouseButton(int x, int y, bool down) {
   event.button.x = x;
   event.button.y = y;
   SDL_PushEvent(&event);
+}
+
+void queueKey(Key key, bool down) {
+  sdl::SdlApplication& application = sdl::desktopApplication();
+  if (!application.window()) throw std::logic_error("the desktop application has no window");
+  static const SDL_Keycode CODES[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_LEFT, SDLK_RETURN, SDLK_PLUS, SDLK_UP};
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = SDL_GetWindowID(application.window()->handle());
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = CODES[static_cast<int>(key)];
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+  SDL_PushEvent(&event);
+}
+
+void queueText(const std::string& utf8) {
+  sdl::SdlApplication& application = sdl::desktopApplication();
+  if (!application.window()) throw std::logic_error("the desktop application has no window");
+  for (std::size_t at = 0; at < utf8.size();) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = SDL_GetWindowID(application.window()->handle());
+    const std::size_t n = std::min(utf8.size() - at, sizeof event.text.text - 1);
+    std::memcpy(event.text.text, utf8.data() + at, n);
+    SDL_PushEvent(&event);
+    at += n;
+  }
 }
 
 void readWindowPixels(int x, int y, int width, int height, std::uint8_t* rgba) {

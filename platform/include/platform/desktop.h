@@ -8,6 +8,7 @@
 // std::logic_error otherwise.
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 namespace desktop {
@@ -23,6 +24,13 @@ void setWindowScale(int scale);
 /// Queues a press (down) or release of the left mouse button at the window pixel
 /// (x, y), as the window system would; the application's loop handles it.
 void queueMouseButton(int x, int y, bool down);
+/// The keys a test presses on the desktop's keyboard.
+enum class Key { Escape, Backspace, Left, Return, Plus, Up };
+/// Queues a key going down or up, as the window system would.
+void queueKey(Key key, bool down);
+/// Queues typed text, as the window system delivers it while text input is on (in
+/// pieces of at most 31 bytes).
+void queueText(const std::string& utf8);
 /// Copies a rectangle of the window as the last present showed it: 4 bytes per pixel
 /// (RGBA), rows from the top, (x, y) from the window's top-left corner. Throws
 /// std::out_of_range for a rectangle not within the window.

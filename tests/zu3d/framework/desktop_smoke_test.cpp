@@ -4,8 +4,10 @@
 
 #include "ShellTestSupport.h"
 
+#include <framework/Overlay.h>
 #include <platform/desktop.h>
 #include <platform/folders.h>
+#include <platform/textinput.h>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,69 @@ TEST_F(DesktopSmokeTest, TheWindowTakesTheScaleAskedFor) {
   EXPECT_EQ(height, 320);
   application->finish();
   platform::desktop::setWindowScale(0);
+}
+
+// The keyboard while a text field has it: typing and the editing keys reach the field,
+// "+" types rather than turning the volume up, Escape still reaches the App's overlay.
+TEST_F(DesktopSmokeTest, TypingReachesTheTextFieldAndEscapeTheOverlay) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+    GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  try {
+    application = platform::createApplication("sdl");
+  } catch (const platform::ApplicationError& error) {
+    GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
+  }
+  platform::setBundlePath(folder.path());
+  platform::setDocumentsPath(folder.path());
+
+  struct Overlay : framework::Overlay {
+    int escapes = 0;
+    bool touchBegan(std::uintptr_t, float, float) override { return false; }
+    bool touchMoved(std::uintptr_t, float, float) override { return false; }
+    bool touchEnded(std::uintptr_t, float, float) override { return false; }
+    bool touchCancelled(std::uintptr_t, float, float) override { return false; }
+    void framesHeld() override {}
+    void frameAlone(gr::Context*) override {}
+    void escapePressed() override { ++escapes; }
+  } overlay;
+  struct Field : platform::TextInputClient {
+    std::string text;
+    std::vector<platform::TextKey> keys;
+    void insertText(const std::string& utf8) override { text += utf8; }
+    void pressKey(platform::TextKey key) override { keys.push_back(key); }
+  } field;
+
+  RecordingApp* app = nullptr;
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    app = new RecordingApp(os, log);
+    app->overlayToUse = &overlay;
+    return app;
+  });
+  application->launch(controller);
+
+  platform::TextInput::shared().setClient(&field);
+  platform::desktop::queueText("Ad\xC3\xA4");
+  platform::desktop::queueKey(platform::desktop::Key::Backspace, true);
+  platform::desktop::queueKey(platform::desktop::Key::Backspace, false);
+  platform::desktop::queueKey(platform::desktop::Key::Plus, true);
+  platform::desktop::queueKey(platform::desktop::Key::Plus, false);
+  platform::desktop::queueKey(platform::desktop::Key::Return, true);
+  platform::desktop::queueKey(platform::desktop::Key::Escape, true);
+  platform::desktop::queueKey(platform::desktop::Key::Escape, false);
+  EXPECT_TRUE(runUntil([&] { return overlay.escapes == 1; }));
+  EXPECT_EQ(field.text, "Ad\xC3\xA4");
+  EXPECT_EQ(field.keys, (std::vector<platform::TextKey>{platform::TextKey::Backspace, platform::TextKey::Return}));
+  EXPECT_EQ(log.end(), std::find(log.begin(), log.end(), "keyDown VOLUME_UP (was up)")) << ::testing::PrintToString(log);
+
+  // Without a field "+" is the volume key again, and typed text goes nowhere.
+  platform::TextInput::shared().setClient(nullptr);
+  platform::desktop::queueText("x");
+  platform::desktop::queueKey(platform::desktop::Key::Plus, true);
+  EXPECT_TRUE(runUntil([&] { return app->isKeyDown(framework::App::VOLUME_UP); }));
+  EXPECT_EQ(field.text, "Ad\xC3\xA4");
+  application->finish();
 }
 
 }  // namespace
