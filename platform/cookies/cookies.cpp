@@ -172,6 +172,19 @@ void CookieStore::deleteAllCookies() {
   save();
 }
 
+void CookieStore::deleteCookiesForURL(const URL& url) {
+  const std::vector<Cookie> going = cookiesForURL(url);
+  if (going.empty()) return;
+  m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(),
+                                 [&](const Cookie& c) {
+                                   for (const Cookie& g : going)
+                                     if (g.name == c.name && g.domain == c.domain && g.path == c.path) return true;
+                                   return false;
+                                 }),
+                  m_cookies.end());
+  save();
+}
+
 void CookieStore::prune(double now) {
   m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(),
                                  [&](const Cookie& c) { return c.expires != 0 && c.expires <= now; }),

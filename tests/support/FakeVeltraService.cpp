@@ -234,7 +234,7 @@ FakeVeltraService::Answer FakeVeltraService::answer(const RecordedRequest& reque
     return a;
   }
   auto p = m_pages.find(name);
-  if (p != m_pages.end() && request.method == "GET") {
+  if (p != m_pages.end() && (request.method == "GET" || request.method == "POST")) {
     a.response = page(200, p->second);
     return a;
   }

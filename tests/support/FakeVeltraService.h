@@ -6,7 +6,8 @@
 // - POST "analytics", "apns_device_token.apns", "apns_off.apns",
 //   "leaderboard_score_obtained", "achievement_obtained", "challenge_result": 200 with an
 //   empty body;
-// - GET "<name>.vuid" set with setPage: the page's envelope; other ".vuid" names: 404;
+// - GET or POST (a form, a photo) of a page set with setPage: the page's envelope; other
+//   ".vuid" names: 404;
 // - GET "signin.vuid": sets the session cookie SESSION_COOKIE for the path "/veltra/"
 //   (Secure, HttpOnly, for a day) and answers a page;
 // - GET "challenge_start": a page, or with status 410 when setChallengeGone(true);
@@ -89,7 +90,8 @@ class FakeVeltraService {
   /// A page envelope (type "uidesc") with this payload and time stamp.
   static std::string pageEnvelope(const nlohmann::json& data, long long timestamp = 1000);
 
-  /// Answers GET path (below "/veltra/", without a query) with the page envelope of data.
+  /// Answers GET and POST of path (below "/veltra/", without a query) with the page
+  /// envelope of data.
   void setPage(const std::string& name, const nlohmann::json& data);
   /// Answers method and full path (without the query) with response, ahead of every
   /// default.

@@ -49,6 +49,8 @@ class CookieStore {
   std::string cookieHeaderForURL(const URL& url) const;
 
   void deleteAllCookies();
+  /// Removes every cookie a request to url would carry (a sign-out).
+  void deleteCookiesForURL(const URL& url);
   /// Every stored cookie, expired ones included until they are next pruned. For tests.
   const std::vector<Cookie>& allCookies() const { return m_cookies; }
 

@@ -267,4 +267,18 @@ TEST_F(FetchManagerTest, DeferredWriteRunsBesideTheMainThread) {
   EXPECT_EQ(archived().size(), 40u);
 }
 
+TEST_F(FetchManagerTest, ADirectWriteCancelsTheDeferredOneSoNoTimerOutlivesTheManager) {
+  const size_t before = platform::RunLoop::main().timerCount();
+  fetch()->writeToFile();  // not fetching: deferred
+  EXPECT_EQ(platform::RunLoop::main().timerCount(), before + 1);
+  fetch()->clearData();  // a direct write of the newer state
+  EXPECT_EQ(platform::RunLoop::main().timerCount(), before);
+  fetch()->writeToFile();
+  fetch()->writeToFile();
+  EXPECT_EQ(platform::RunLoop::main().timerCount(), before + 1);
+  VTFetchManager::releaseSharedInstance();
+  EXPECT_EQ(platform::RunLoop::main().timerCount(), before);
+  advance(4.0);  // nothing fires into the released manager
+}
+
 }  // namespace

@@ -357,8 +357,11 @@ void VTFetchManager::doWriteToFileFromTimer() {
 }
 
 // A direct write, on the calling (main) thread; a background write still running goes
-// first, so the file ends with this newer state.
+// first, so the file ends with this newer state. A deferred write still waiting for its
+// timer is moot after it and is cancelled: left waiting, it would outlive the next one's
+// scheduling (which replaces the handle) and could fire into a released manager.
 void VTFetchManager::doDoWriteToFile() {
+  cancelWriteToFileTimer();
   if (m_writer.joinable()) m_writer.join();
   writeSnapshot(m_path, snapshot());
   m_backgroundThreadRunning.store(false);

@@ -303,8 +303,13 @@ std::string VTPrivateSession::urlEncodedDictionary(const json* dictionary) const
 void VTPrivateSession::addCommonFieldsToFormModel(json* formModel) const {
   if (!formModel) return;
   if (!formModel->is_object()) *formModel = json::object();
-  (*formModel)[KVTFormFieldLatitude] = "unavailable";
-  (*formModel)[KVTFormFieldLongitude] = "unavailable";
+  if (locationServicesAvailable() && m_currentLocation) {
+    (*formModel)[KVTFormFieldLatitude] = double(float(m_currentLocation->first));
+    (*formModel)[KVTFormFieldLongitude] = double(float(m_currentLocation->second));
+  } else {
+    (*formModel)[KVTFormFieldLatitude] = "unavailable";
+    (*formModel)[KVTFormFieldLongitude] = "unavailable";
+  }
   (*formModel)[KVTFormFieldRememberMe] = "true";
 }
 

@@ -19,15 +19,30 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class VTAchievementBuffer;
 class VTAsyncPostManager;
+class VTSessionFacebookObserver;
 class VeltraSessionDelegate;
+
+namespace ui {
+class ViewController;
+class Window;
+}  // namespace ui
 
 extern const char* const KVTFormFieldLatitude;    // "veltra-latitude"
 extern const char* const KVTFormFieldLongitude;   // "veltra-longitude"
 extern const char* const KVTFormFieldRememberMe;  // "_spring_security_remember_me"
+
+/// The settings of the stand-ins for the phone's address book and location services
+/// (io::Settings). Nothing leaves the machine unless its switch allows it.
+extern const char* const KVTSettingContactsFile;  // "contacts_file": one e-mail address a line
+extern const char* const KVTSettingSendContacts;  // "send_contacts": true lets forms send them
+extern const char* const KVTSettingLocation;      // "location": "latitude,longitude" in degrees
+extern const char* const KVTSettingSendLocation;  // "send_location": true lets forms send it
 
 class VTPrivateSession : public lang::Object {
  public:
@@ -38,6 +53,8 @@ class VTPrivateSession : public lang::Object {
   /// Stops the clock and lets the session, its post queue and buffer go. The client
   /// itself never calls it.
   static void releaseSharedInstance();
+  /// Whether the session exists (asking for it would make it).
+  static bool hasSharedInstance() { return sm_instance; }
 
   /// Starts the session for the game: identity, version, theme; the first-run mark; push
   /// registration (not available on this platform: logged); the post queue.
@@ -108,8 +125,49 @@ class VTPrivateSession : public lang::Object {
   void addCommonFieldsToFormModel(nlohmann::json* formModel) const;
   /// The query parameters of a URL text; null without any.
   nlohmann::json paramDictionaryFromUrlString(const std::string& urlString) const;
-  /// Location services can be used (a location manager exists and they are enabled).
-  bool locationServicesAvailable() const { return false; }
+  /// Location services can be used: the location manager was started and the setting
+  /// "send_location" allows the location to leave the machine.
+  bool locationServicesAvailable() const;
+
+  // ---- The interface's side (VTPrivateSessionInterface.cpp) -------------------------------
+
+  /// The application's first window, or null when it has none.
+  ui::Window* getTopApplicationWindow() const;
+  /// Told when a Facebook change needs the shown page refreshed; borrowed (it clears
+  /// itself before it goes).
+  void setFacebookDelegate(VTSessionFacebookObserver* observer) { m_facebookDelegate = observer; }
+  VTSessionFacebookObserver* _facebookDelegate() const { return m_facebookDelegate; }
+  /// The root controller of the open interface (held), or null while it is closed.
+  ui::ViewController* _rootViewController() const;
+  void set_rootViewController(ui::ViewController* controller);
+  /// Closes the interface: the root controller's view leaves its window and the
+  /// controller goes after the current turn of the run loop, the pending incoming URL is
+  /// forgotten, the theme and fetch-queue singletons are released, and the game's
+  /// delegate hears veltraUiDeactivated.
+  void deactivateVeltraUI();
+  /// The player logged out of the service: the achievement buffer forgets its values.
+  void userWasLoggedOut();
+  /// The challenge-start request of a "veltra://startchallenge?challengeID=...&
+  /// gameConfigID=..." link, after storing both values; the empty URL, after a failed
+  /// check, when either is missing.
+  platform::URL notifyStartChallengeWithUrlString(const std::string& urlString);
+  /// The service base, "challenge_start?challengeID=" and the identifier; the empty URL
+  /// when that is no valid URL.
+  platform::URL startChallengeURLForChallengeId(const std::string& challengeId) const;
+  /// The player confirmed the challenge: the interface closes and the game's delegate
+  /// gets the stored game configuration.
+  void notifyStartChallengeConfirmed();
+  /// The Facebook client is not available on this system: each of these logs that.
+  void displayFacebookLoginDialog();
+  void displayFacebookPermissionsDialog();
+  void logoutFromFacebook();
+  /// Starts the location stand-in once per process: the setting "location".
+  void startLocationManager();
+  /// The last location (latitude, longitude in degrees), when one is known.
+  const std::optional<std::pair<double, double>>& _currentLocation() const { return m_currentLocation; }
+  /// The e-mail addresses of the address book stand-in: the lines of the file the
+  /// setting "contacts_file" names, when "send_contacts" allows it; none otherwise.
+  std::vector<std::string> getArrayOfAddressBookEmailAddresses() const;
 
   // ---- Application forwards -------------------------------------------------------------
 
@@ -157,6 +215,10 @@ class VTPrivateSession : public lang::Object {
   bool m_analyticsHaveBeenPosted = false;
   std::map<int, std::string> m_veltraWorkaroundSettings;
   std::function<void(const std::string&, const std::string&)> m_popupPresenter;
+  VTSessionFacebookObserver* m_facebookDelegate = nullptr;  // borrowed
+  lang::Ptr<lang::Object> m_rootViewController;             // a ui::ViewController
+  bool m_locationManagerStarted = false;
+  std::optional<std::pair<double, double>> m_currentLocation;
 
   static lang::Ptr<VTPrivateSession> sm_instance;
 };
