@@ -137,6 +137,19 @@ TEST_F(NavTest, ASlideOvertakenByAnotherPushChangesNothingWhenItEnds) {
   EXPECT_EQ(nav->view()->subviews().size(), 3u);
 }
 
+TEST_F(NavTest, ASlideBackWithNoPageShownStillEndsWithThePageShown) {
+  open();
+  tapRow(0);
+  settle();
+  nav->setPrimaryViewControllerNil();  // the pages were let go, the stack stays
+  nav->popViewWithAnimation(VTNavAnimationBack);
+  settle();
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(shown()->title(), "Profile");
+  EXPECT_EQ(nav->_incomingViewController(), nullptr);
+  EXPECT_EQ(shown()->view()->frame(), Rect(0, 0, 320, 320));
+}
+
 TEST_F(NavTest, ATabSlidesItsPageInFromBelowAndEmptiesTheStack) {
   open();
   tapRow(0);
