@@ -32,7 +32,10 @@ TEST_F(GameLuaTest, TheFunctionsOfTheseAreasAreRegisteredAndNoOthers) {
   start(minimalGame());
   const char* registered[] = {"requestExit",   "print",           "loadLevel",         "saveLevel",
                               "saveLuaFile",   "createDirectory", "checkDirectory",    "goToTaskSwitcherLua",
-                              "setGameOn",     "checkForLuaFile", "printGlobals"};
+                              "setGameOn",     "checkForLuaFile", "printGlobals",      "activateVeltraUI",
+                              "activateVeltraUIAtProfile", "deactivateVeltraUI", "postHighscore", "unlockAchievement",
+                              "showVeltraSplash", "isVeltraSplashShowing", "isVeltraUIShowing", "userEnabledVeltra",
+                              "avoidVeltraBackgroundActivity"};
   for (const char* name : registered) EXPECT_EQ(eval("_G.type(" + std::string(name) + ")"), "function") << name;
 }
 

@@ -138,6 +138,23 @@ TEST_F(VeltraBridgeTest, TheCloseButtonRunsTheCallbackAndTheGameGoesOn) {
   EXPECT_GT(count(GAME), 1000);
 }
 
+TEST_F(VeltraBridgeTest, AtProfileOpensTheSameInterfaceOnTheProfileTab) {
+  json& store = VTDataStore::sharedInstance()->dictionary();
+  store[KVTDataStoreKeySignIn] = 1e12;  // signed in (in the future, so never too long ago)
+  launch();
+  ASSERT_TRUE(frames(2));
+  run("activateVeltraUIAtProfile()");
+  EXPECT_EQ(eval("isVeltraUIShowing()"), "true");
+  EXPECT_TRUE(m_controller.isRunningOverlay());
+  EXPECT_FALSE(playing());
+  ASSERT_TRUE(framesUntil([&] { return count(ROW) > 0; }));
+  EXPECT_EQ(nav()->_defaultTabId(), "profiletab");
+  ASSERT_FALSE(nav()->_viewUrlStack().empty());
+  EXPECT_EQ(nav()->_viewUrlStack().back().absoluteString(), m_fake.baseURL() + "profile.vuid");
+  tap(find(CLOSE));
+  EXPECT_EQ(eval("deactivatedCalls"), "1");
+}
+
 TEST_F(VeltraBridgeTest, AnInterruptionUnderTheInterfaceKeepsTheSoundOffUntilItCloses) {
   launch();
   ASSERT_TRUE(frames(2));
@@ -293,6 +310,8 @@ TEST_F(VeltraBridgeTest, ADisabledClientLeavesTheGameAsItWas) {
   VTServiceConfig::uninstall();
   io::Settings::instance().setOverride("service_host", "");
   launch();
+  // The rating prompt heard of the launch all the same.
+  EXPECT_EQ(zutest::readFile(m_folder / "rating_launches"), "1\n");
   ASSERT_TRUE(frames(2));
   run("activateVeltraUI()");
   EXPECT_EQ(eval("isVeltraUIShowing()"), "false");
