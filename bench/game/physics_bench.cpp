@@ -156,11 +156,22 @@ class Game {
     game.setEditing(editing);
   }
 
+  /// Called before each frame: before the first frame of every scene (each
+  /// FRAMES_PER_SCENE frames, the first included) builds the boxes anew, outside the
+  /// timing of state.
+  void beginFrame(benchmark::State& state, const std::vector<Box>& boxes) {
+    if (m_frame++ % FRAMES_PER_SCENE != 0) return;
+    state.PauseTiming();
+    build(boxes);
+    state.ResumeTiming();
+  }
+
  private:
   benchscreen::Screen m_screen;
   zutest::TempFolder m_dir;
   gamecore::TestOS m_os;
   GameApp* m_app = nullptr;
+  int m_frame = 0;  // frames begun
 };
 
 double microseconds(std::chrono::steady_clock::duration d) {
@@ -176,13 +187,8 @@ void BM_GameFrame(benchmark::State& state) {
   GameLua& lua = game.lua();
   const std::vector<Box> boxes = sceneBoxes(scene, count);
   double physics = 0, publish = 0, script = 0;
-  int frame = 0;
   for (auto _ : state) {
-    if (frame++ % FRAMES_PER_SCENE == 0) {
-      state.PauseTiming();
-      game.build(boxes);
-      state.ResumeTiming();
-    }
+    game.beginFrame(state, boxes);
     const auto t0 = std::chrono::steady_clock::now();
     GameLuaProbe::advance(lua, FRAME);
     const auto t1 = std::chrono::steady_clock::now();
@@ -203,13 +209,8 @@ void BM_GameLuaUpdate(benchmark::State& state) {
   const std::vector<Box> boxes = sceneBoxes(Scene(state.range(0)), int(state.range(1)));
   Game game;
   GameLua& lua = game.lua();
-  int frame = 0;
   for (auto _ : state) {
-    if (frame++ % FRAMES_PER_SCENE == 0) {
-      state.PauseTiming();
-      game.build(boxes);
-      state.ResumeTiming();
-    }
+    game.beginFrame(state, boxes);
     lua.update(FRAME);
   }
 }
