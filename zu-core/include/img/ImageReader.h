@@ -9,6 +9,8 @@
 #include <lang/Huffman16.h>
 #include <lang/Object.h>
 
+#include <memory>
+
 namespace img {
 
 /// Reads one image file (BMP, Targa, PNG, PVR or NTX) from a stream and delivers its
@@ -17,9 +19,10 @@ namespace img {
 /// The constructor (or reset) reads the header; afterwards surfaceWidth(),
 /// surfaceHeight(), format() and mipLevels() describe what the file holds, and each
 /// readSurface delivers the next surface: the next mip level, or for a PVR cube map
-/// the next level of the current face. PNG and PVR files are decoded completely into
-/// memory by the header; BMP, Targa and NTX rows are read from the stream by
-/// readSurface.
+/// the next level of the current face. PVR files are read completely into memory by
+/// the header; BMP, Targa and NTX rows are read from the stream by readSurface, and so
+/// are a PNG's pixels, which libpng decodes straight into the caller's buffer when the
+/// caller asks for the stored format and size.
 ///
 /// Every file is outside input: a bad or truncated file throws io::IOException (or a
 /// subclass) whose message names the stream, never reads or writes out of bounds, and
@@ -109,6 +112,12 @@ class ImageReader : public lang::Object {
   io::ByteArrayInputStream m_bytes;        // decoded data of a Huffman-coded NTX file
   lang::Huffman16 m_huffman;
 
+  struct PngDecoder;                       // libpng's state from a PNG header to its pixels
+  struct PngDecoderDelete {
+    void operator()(PngDecoder* d) const;
+  };
+  std::unique_ptr<PngDecoder, PngDecoderDelete> m_png;  // until the PNG's pixels are read
+
   void readHeader_bmp();
   void readHeader_tga();
   void readHeader_png();
@@ -120,6 +129,8 @@ class ImageReader : public lang::Object {
   void readSurfaceFromSurfaceBuffer(void* data, int pitch, int width, int height,
                                     gr::SurfaceFormat format, const void* palette,
                                     gr::SurfaceFormat paletteFormat);
+  void readSurface_png(void* data, int pitch, int width, int height, gr::SurfaceFormat format,
+                       const void* palette, gr::SurfaceFormat paletteFormat);
 
   ImageReader(const ImageReader&) = delete;
   ImageReader& operator=(const ImageReader&) = delete;
