@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <stdexcept>
 
 namespace zutest {
 
@@ -18,7 +19,22 @@ Rgba rgbaOf(std::uint32_t argb) {
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+#define ZU_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZU_UNDER_TSAN 1
+#endif
+#endif
+
 std::unique_ptr<platform::Display> createHeadless(const platform::DisplayConfig& config) {
+#ifdef ZU_UNDER_TSAN
+  // Mesa's software rasteriser runs threads of its own that ThreadSanitizer cannot
+  // see synchronise, so a test that draws would make the pass report races at random.
+  throw std::runtime_error(
+      "a test that draws with GL is in the ThreadSanitizer pass: keep it out of ZU_THREADS_TESTS "
+      "(tests/CMakeLists.txt)");
+#endif
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   return platform::createDisplay(config, "headless");
 }

@@ -185,9 +185,13 @@ TEST(BmpReader, BadHeadersAndTruncatedFilesGiveTheirMessages) {
           {"inside the header size", cut(good, 16), "Failed to read 4 bytes from bad.img"},
           {"inside the info header", cut(good, 20), "Failed to read 36 bytes from bad.img"},
           {"inside the colour table", cut(good8, 60), "Failed to read 4 bytes from bad.img"},
-          {"inside the rows", cut(good, 54 + 8 + 3), "Failed to read 8 bytes from bad.img"},
+          {"inside the rows", cut(good, 54 + 8 + 3),
+           "Image bad.img is truncated: 2x2 pixels need at least 16 bytes, 11 are left"},
           {"gap past the end", with(cut(good, 54), [](Bytes& b) { put32(b, 10, 1000); }),
-           "Failed to read 8 bytes from bad.img"},
+           "Image bad.img is truncated: 2x2 pixels need at least 16 bytes, 0 are left"},
+          // Refused before a caller could size a surface of 768 MiB from it.
+          {"16384 x 16384 pixels in 70 bytes", with(good, [](Bytes& b) { put32(b, 18, 16384), put32(b, 22, 16384); }),
+           "Image bad.img is truncated: 16384x16384 pixels need at least 805306368 bytes, 16 are left"},
       },
       io::FILEFORMAT_BMP);
 }

@@ -32,6 +32,36 @@ TEST(ImageReader, ColourMapEntriesAreStoredRedGreenBlueFourth) {
   }
 }
 
+TEST(ImageReader, ImagesLargerThanTheReadersLimitAreRefused) {
+  zutest::PngImage png;
+  png.width = 4;
+  png.height = 2;
+  png.colorType = 0;
+  png.rows = Bytes(8, 0x80);
+  zutest::BmpImage bmp;
+  bmp.width = 2;
+  bmp.height = 4;
+  bmp.rows = Bytes(24, 0x40);
+  const struct {
+    Bytes file;
+    io::FileFormat format;
+  } cases[] = {{zutest::writePng(png), io::FILEFORMAT_PNG}, {zutest::writeBmp(bmp), io::FILEFORMAT_BMP}};
+  for (const auto& c : cases) {
+    zutest::NamedByteStream in(c.file, "big.img");
+    try {
+      img::ImageReader reader(&in, c.format, 3);
+      ADD_FAILURE() << "no error";
+    } catch (const io::IOException& e) {
+      EXPECT_TRUE(message(e) == "Image big.img is 4x2 pixels, larger than the 3x3 allowed" ||
+                  message(e) == "Image big.img is 2x4 pixels, larger than the 3x3 allowed")
+          << message(e);
+    }
+    zutest::NamedByteStream again(c.file, "big.img");
+    img::ImageReader fits(&again, c.format, 4);
+    EXPECT_EQ(fits.surfaceWidth() * fits.surfaceHeight(), 8);
+  }
+}
+
 TEST(ImageReader, ResetForgetsTheEarlierFile) {
   // A palette PNG fills the colour map and holds a surface; an 8-bit Targa without a
   // map read next must see neither.

@@ -243,6 +243,11 @@ TEST(PngReader, BadFilesGiveTheirMessages) {
           {"60000 x 60000 pixels",
            with(good, [](Bytes& b) { setBe32(b, 16, 60000), setBe32(b, 20, 60000), fixCrc(b, 8); }),
            "PNG \"bad.img\" is too large (60000x60000 pixels)"},
+          // 768 MiB of pixels cannot come from fewer than 780335 bytes of image data.
+          {"16384 x 16384 pixels in a small file",
+           with(good, [](Bytes& b) { setBe32(b, 16, 16384), setBe32(b, 20, 16384), fixCrc(b, 8); }),
+           "Image bad.img is truncated: 16384x16384 pixels need at least 780335 bytes, " +
+               std::to_string(good.size() - idat - 8) + " are left"},
           {"inside IHDR", cut(good, 20), "Failed to read 13 bytes from bad.img"},
           {"inside the image data", cut(good, idat + 8 + 3),
            "Failed to read " + std::to_string(idatLength) + " bytes from bad.img"},

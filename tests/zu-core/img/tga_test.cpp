@@ -149,9 +149,20 @@ TEST(TgaReader, BadHeadersAndTruncatedFilesGiveTheirMessages) {
            "Image bad.img has rows of 0 bytes (0 pixels of 24 bits)"},
           {"inside the header", cut(good, 10), "Failed to read 18 bytes from bad.img"},
           {"inside the map", cut(good8, 22), "Failed to read 3 bytes from bad.img"},
-          {"inside the rows", cut(good, 18 + 6 + 2), "Failed to read 6 bytes from bad.img"},
-          {"inside a raw packet", cut(goodRle, 18 + 1 + 3), "Failed to read 6 bytes from bad.img"},
-          {"before a packet", cut(goodRle, 18 + 7), "Failed to read 1 bytes from bad.img"},
+          {"inside the rows", cut(good, 18 + 6 + 2),
+           "Image bad.img is truncated: 2x2 pixels need at least 12 bytes, 8 are left"},
+          // Two rows take at least two packets of one pixel each.
+          {"inside the first raw packet", cut(goodRle, 18 + 1 + 3),
+           "Image bad.img is truncated: 2x2 pixels need at least 8 bytes, 4 are left"},
+          {"before the second packet", cut(goodRle, 18 + 7),
+           "Image bad.img is truncated: 2x2 pixels need at least 8 bytes, 7 are left"},
+          {"inside the second raw packet", cut(goodRle, 18 + 7 + 1 + 3), "Failed to read 6 bytes from bad.img"},
+          // Refused before a caller could size a surface of 768 MiB from them.
+          {"16384 x 16384 pixels in 30 bytes", with(good, [](Bytes& b) { put16(b, 12, 16384), put16(b, 14, 16384); }),
+           "Image bad.img is truncated: 16384x16384 pixels need at least 805306368 bytes, 12 are left"},
+          {"16384 x 16384 run-length pixels in 32 bytes",
+           with(goodRle, [](Bytes& b) { put16(b, 12, 16384), put16(b, 14, 16384); }),
+           "Image bad.img is truncated: 16384x16384 pixels need at least 8388608 bytes, 14 are left"},
       },
       io::FILEFORMAT_TGA);
 }

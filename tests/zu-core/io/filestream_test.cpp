@@ -114,7 +114,7 @@ TEST(FileInputStream, QuietFailuresAreReportedWithoutAnException) {
   EXPECT_TRUE(in.failed());
 }
 
-TEST(FileOutputStream, WritesCreateOrEmptyTheFile) {
+TEST(FileOutputStream, WritesReplaceTheFileWhenClosed) {
   TempFolder dir;
   const std::string path = dir / "out.bin";
   writeFile(path, "old contents that are longer");
@@ -126,17 +126,25 @@ TEST(FileOutputStream, WritesCreateOrEmptyTheFile) {
     out.write("ignored", -1);
     const std::string big = pattern(100000);
     out.write(big.data(), int(big.size()));
+    EXPECT_EQ(readFile(path), "old contents that are longer");  // until the commit
     out.close();
     out.close();
     EXPECT_EQ(zutest::thrown<io::IOException>([&] { out.write("x", 1); }), "Failed to write 1 bytes to " + path);
   }
-  EXPECT_EQ(readFile(path), "abc" + pattern(100000));
+  EXPECT_TRUE(readFile(path) == "abc" + pattern(100000));
 
-  {  // Closed by the destructor.
+  {  // Dropped without a close: nothing changes.
     io::FileOutputStream out(str(path));
     out.write("new", 3);
   }
-  EXPECT_EQ(readFile(path), "new");
+  EXPECT_TRUE(readFile(path) == "abc" + pattern(100000));
+  {  // A new file appears only when closed.
+    io::FileOutputStream out(str(dir / "new.bin"));
+    out.write("new", 3);
+    EXPECT_EQ(readFile(dir / "new.bin"), "<missing>");
+    out.close();
+  }
+  EXPECT_EQ(readFile(dir / "new.bin"), "new");
 }
 
 TEST(FileOutputStream, OpenFailures) {
@@ -157,7 +165,10 @@ TEST(FileOutputStream, OpenFailures) {
   const std::string full = cut + ".txt";
   EXPECT_EQ(zutest::thrown<io::FileNotFoundException>([&] { io::FileOutputStream out(str(full)); }), "Failed to open " + full);
   EXPECT_EQ(readFile(cut), "<missing>");
-  { io::FileOutputStream fits(str(cut)); }  // the same folder takes a path that fits
+  {  // the same folder takes a path that fits
+    io::FileOutputStream fits(str(cut));
+    fits.close();
+  }
   EXPECT_EQ(readFile(cut), "");
 }
 
@@ -221,7 +232,10 @@ TEST_F(AppData, StreamsJoinTheirRoot) {
   // Each class has its own root.
   io::AppDataInputStream::setRootPath(str(dir / "nowhere"));
   EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::AppDataInputStream in("settings.lua"); }), "Failed to open " + dir / "nowhere/settings.lua");
-  { io::AppDataOutputStream out("other.lua"); }
+  {
+    io::AppDataOutputStream out("other.lua");
+    out.close();
+  }
   EXPECT_EQ(readFile(dir / "other.lua"), "");
 }
 
@@ -233,6 +247,7 @@ TEST_F(AppData, EmptyRootIsTheWorkingDirectory) {
     io::AppDataOutputStream out("settings.lua");
     EXPECT_EQ(text(out.toString()), "settings.lua");
     out.write("x", 1);
+    out.close();
   }
   io::AppDataInputStream in("settings.lua");
   EXPECT_EQ(readSome(in, 5), "x");

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 using gr::Context;
 using platform::GLEntry;
 using platform::GLRecorder;
@@ -403,6 +405,74 @@ TEST_F(TextureTest, FileErrorsReachTheCallerAndLeaveNothingBehind) {
   // Nothing is left bound, and GL has seen no error.
   EXPECT_EQ(EGL_State::sm_current.boundTexture(0), 0u);
   EXPECT_EQ(platform::gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The most the process has held at once, in KiB.
+long peakKiB() {
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+TEST_F(TextureTest, OversizedImagesFailBeforeAnythingLargeIsAllocated) {
+  gr::EGL_Context& c = context();
+  auto le16 = [](Bytes& b, size_t at, unsigned v) { b[at] = std::uint8_t(v), b[at + 1] = std::uint8_t(v >> 8); };
+  // A 4-bit bitmap with its 16-colour table and no rows: 118 bytes.
+  zutest::BmpImage b;
+  b.width = b.height = 1;
+  b.bits = 4;
+  b.palette.assign(16, 0x808080);
+  b.rows = Bytes(1, 0);
+  Bytes bmp = zutest::writeBmp(b);
+  bmp.resize(bmp.size() - 4);  // the row, padded to 4 bytes
+  le16(bmp, 18, 16384);
+  le16(bmp, 22, 16384);
+  // An 8-bit Targa with a 16-entry, 32-bit colour map and no rows: 82 bytes; and a
+  // run-length one.
+  zutest::TgaImage t;
+  t.width = t.height = 1;
+  t.bits = 8;
+  t.colorMapBits = 32;
+  t.palette.assign(16, 0x808080);
+  t.rows = Bytes(1, 0);
+  Bytes tga = zutest::writeTga(t);
+  tga.resize(tga.size() - 1);
+  le16(tga, 12, 16384);
+  le16(tga, 14, 16384);
+  Bytes rle = tga;
+  rle[2] = 9;
+  // A PNG wider than any texture can be, its rows (one grey pixel after another)
+  // packing into a few bytes.
+  const int largest = grtest::glInteger(GL_MAX_TEXTURE_SIZE);
+  zutest::PngImage p;
+  p.width = largest + 1;
+  p.height = 2;
+  p.colorType = 0;
+  p.rows = Bytes(size_t(p.width) * 2, 0x80);
+  const Bytes png = zutest::writePng(p);
+
+  const long before = peakKiB();
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::string message;  // after the path
+  } cases[] = {
+      {"huge.bmp", bmp, " is truncated: 16384x16384 pixels need at least 134217728 bytes, 0 are left"},
+      {"huge.tga", tga, " is truncated: 16384x16384 pixels need at least 268435456 bytes, 0 are left"},
+      {"huge_rle.tga", rle, " is truncated: 16384x16384 pixels need at least 4194304 bytes, 0 are left"},
+      {"wide.png", png, " is " + std::to_string(largest + 1) + "x2 pixels, larger than the " +
+                            std::to_string(largest) + "x" + std::to_string(largest) + " allowed"},
+  };
+  for (const auto& k : cases) {
+    const lang::String path = file(k.name, k.bytes);
+    const std::string expected = "Image " + zutest::text(path) + k.message;
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { c.createTexture(path); }), expected);
+    EXPECT_EQ(zutest::thrown<io::IOException>([&] { c.createImage(path); }), expected);
+  }
+  EXPECT_EQ(bmp.size(), 118u);
+  EXPECT_EQ(tga.size(), 82u);
+  // Each of them once allocated (and cleared) hundreds of MiB before failing.
+  EXPECT_LT(peakKiB() - before, 64 * 1024);
 }
 
 TEST_F(TextureTest, CompatibleFormats) {

@@ -6,6 +6,8 @@
 
 #include <lauxlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 using luatest::bytes;
@@ -21,7 +23,10 @@ struct SavedTableTest : ::testing::Test {
     run(state,
         "function same(a, b)\n"
         "  if type(a) ~= type(b) then return false end\n"
-        "  if type(a) == 'number' then return a == b or (a ~= a and b ~= b) end\n"
+        "  if type(a) == 'number' then\n"
+        "    if a ~= a then return b ~= b end\n"
+        "    return a == b and (a ~= 0 or 1/a == 1/b)\n"  // tells -0 from 0
+        "  end\n"
         "  if type(a) ~= 'table' then return a == b end\n"
         "  for k, v in pairs(a) do if not same(v, b[k]) then return false end end\n"
         "  for k in pairs(b) do if a[k] == nil then return false end end\n"
@@ -88,9 +93,11 @@ TEST_F(SavedTableTest, HostileValuesGetReadableText) {
       {"{ t = { [1.5] = 1 } }", "t = {\n    [1.5] = 1,\n\n}\n"},
       {"{ t = { [true] = 1 } }", "t = {\n    [true] = 1,\n\n}\n"},
       {"{ t = { 3, 4, x = 1 } }", "t = {\n    3,4,\n    x = 1,\n\n}\n"},
-      {"{ x = 1/0 }", "x = 1/0\n"},
-      {"{ x = -1/0 }", "x = -1/0\n"},
+      {"{ x = 1/0 }", "x = 1e999\n"},
+      {"{ x = -1/0 }", "x = -1e999\n"},
       {"{ n = 0/0 }", "n = 0/0\n"},
+      {"{ z = -0 }", "z = -\"0\"\n"},
+      {"{ t = { [1/0] = 1 } }", "t = {\n    [1e999] = 1,\n\n}\n"},
       {"{ n = 1234567 }", "n = 1234567\n"},
       {"{ n = 0.1 }", "n = 0.1\n"},
       {"{ n = 16777216 }", "n = 16777216\n"},
@@ -157,6 +164,87 @@ TEST_F(SavedTableTest, RoundTripGivesBackTheSameData) {
       ADD_FAILURE() << c.value << ": " << luatest::message(e) << "\n" << t;
     }
   }
+}
+
+TEST_F(SavedTableTest, EveryNumberReadsBackIdenticallyInAnyOrder) {
+  // Made at run time: a chunk of these as literals would itself merge 0 and -0.
+  run(state, "Z = 0 NZ = -Z INF = 1/Z NINF = -INF NAN = Z/Z");
+  const char* const specials[] = {"Z", "NZ", "INF", "NINF", "NAN"};
+  int order[] = {0, 1, 2, 3, 4};
+  int tables = 0;
+  do {
+    std::string list;
+    for (int i : order) list += std::string(specials[i]) + ", ";
+    // The same values as positional entries in this order, as named fields at the top
+    // level and inside, and the infinities and -0 as keys.
+    const std::string table = "{ a = " + std::string(specials[order[0]]) + ", b = " + specials[order[1]] +
+                              ", c = " + specials[order[2]] + ", d = " + specials[order[3]] +
+                              ", e = " + specials[order[4]] + ", list = { " + list + "}, " +
+                              "keys = { [INF] = " + specials[order[0]] + ", [NINF] = " + specials[order[1]] +
+                              ", [NZ] = " + specials[order[2]] + ", [1] = " + specials[order[3]] + " } }";
+    const std::string text = textOf(table);
+    readBack(text);
+    run(state, "ok = same(src, dst)");
+    EXPECT_TRUE(state.globals().getBoolean("ok")) << table << "\n" << text;
+    ++tables;
+  } while (std::next_permutation(order, order + 5));
+  EXPECT_EQ(120, tables);
+}
+
+TEST_F(SavedTableTest, HostileTextFailsQuicklyAndTheInterpreterStaysUsable) {
+  std::string doubling = "s = 'xxxxxxxxxxxxxxxx'\n";  // 16 bytes, doubled 26 times: 1 GiB
+  for (int i = 0; i < 26; ++i) doubling += "s = s .. s\n";
+  std::string compares = "s = 'xxxxxxxxxxxxxxxx'\n";  // 8 MiB, compared over and over
+  for (int i = 0; i < 19; ++i) compares += "s = s .. s\n";
+  compares += "while true do v = s < s end\n";
+  const std::string memory = "Saved table text ByteArrayInputStream needs more than 32 MiB of memory";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string failure;  // a part of the message
+  } cases[] = {
+      {"deep pattern match", "v = ('x'):rep(300000):match(('x?'):rep(300000))", "attempt to index a string value"},
+      {"backtracking pattern", "v = ('a'):rep(40):find(('a*'):rep(40) .. 'b')", "attempt to index a string value"},
+      {"string method by its table", "v = ('').rep", "attempt to index a string value"},
+      {"string library by name", "v = string.rep('x', 1e9)", "attempt to index global 'string' (a nil value)"},
+      {"loop of string building", "s = 'x' while true do s = s .. s end", memory},
+      {"gigabyte string", doubling, memory},
+      {"endless loop", "while true do end", "saved table text runs too long"},
+      {"slow instructions in a loop", compares, "saved table text runs too long"},
+  };
+  for (const auto& c : cases) {
+    lua::LuaTable t(&state);
+    io::ByteArrayInputStream in(c.text.data(), static_cast<int>(c.text.size()));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string m = thrown<lua::LuaException>([&] { t.read(&in); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(std::string::npos, m.find(c.failure)) << c.what << ": " << m;
+    EXPECT_LT(seconds, 1.0) << c.what;
+
+    // A good saved table reads afterwards, and the game's scripts have their string
+    // methods.
+    readBack("a = 1\nb = { 'x', 2 }\n");
+    run(state, "ok = dst.a == 1 and dst.b[1] == 'x' and ('ab'):upper() == 'AB'");
+    EXPECT_TRUE(state.globals().getBoolean("ok")) << c.what;
+  }
+  // Nor is any memory limit left behind.
+  run(state, "big = ('x'):rep(40 * 1024 * 1024) ok = #big == 40 * 1024 * 1024 big = nil");
+  EXPECT_TRUE(state.globals().getBoolean("ok"));
+}
+
+TEST_F(SavedTableTest, LargeSavedTablesStillReadBack) {
+  // About 5 MB of text, which takes more than the fixed 32 MiB to read: the limits
+  // grow with the text.
+  run(state,
+      "src = {} for i = 1, 40000 do\n"
+      "  src['obj' .. i] = { x = i * 1.5, y = -i, name = 'block' .. i, list = { 1, 2, 3, 'a' }, on = true }\n"
+      "end\n");
+  const std::string text = textOf("src");
+  EXPECT_GT(text.size(), 4900000u);
+  run(state, "collectgarbage()");  // no garbage to make room while it reads
+  readBack(text);
+  run(state, "ok = same(src, dst)");
+  EXPECT_TRUE(state.globals().getBoolean("ok"));
 }
 
 TEST_F(SavedTableTest, NestingTooDeepToReadBackIsRefused) {

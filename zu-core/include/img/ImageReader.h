@@ -9,6 +9,8 @@
 #include <lang/Huffman16.h>
 #include <lang/Object.h>
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 namespace img {
@@ -43,13 +45,23 @@ class ImageReader : public lang::Object {
     int height;                       // pixels
   };
 
-  /// A reader with no surfaces, then reset(in, fmt).
-  ImageReader(io::InputStream* in, io::FileFormat fmt);
+  /// A reader with no surfaces, then reset(in, fmt). Images wider or taller than
+  /// maxSide pixels are refused by every reset, before anything is allocated for their
+  /// pixels (a texture loader passes the GL's largest texture size).
+  ImageReader(io::InputStream* in, io::FileFormat fmt, int maxSide = INT_MAX);
   ~ImageReader() override;
 
   /// Reads the header of the image that starts at the stream's position, replacing
   /// whatever the reader held. fmt picks the reader: FILEFORMAT_BMP, _TGA, _PNG, _NTX
   /// or _PVR; any other format throws io::IOException.
+  ///
+  /// Nothing is allocated for pixels the stream cannot hold: a BMP or plain Targa
+  /// file must hold every row its header states, a run-length Targa file the smallest
+  /// packets that could code them, and a PNG file at least the bytes that deflate
+  /// could squeeze the pixels into (it packs at most 1032 bytes into one); otherwise
+  /// io::IOException "Image {0} is truncated: {1}x{2} pixels need at least {3} bytes,
+  /// {4} are left". A side above the reader's maxSide throws io::IOException "Image
+  /// {0} is {1}x{2} pixels, larger than the {3}x{3} allowed".
   void reset(io::InputStream* in, io::FileFormat fmt);
 
   /// Writes the current surface to data and moves on to the next one.
@@ -95,6 +107,7 @@ class ImageReader : public lang::Object {
   enum { COLORMAP_BYTES = 1024 };
 
   io::InputStream* m_in;                   // borrowed; &m_bytes for a Huffman-coded NTX
+  int m_maxSide;                           // the largest width or height taken, pixels
   int m_width;                             // current surface, pixels
   int m_height;                            // current surface, pixels
   int m_bitsPerPixel;                      // of the stored pixels, as the header gives them
@@ -118,6 +131,10 @@ class ImageReader : public lang::Object {
   };
   std::unique_ptr<PngDecoder, PngDecoderDelete> m_png;  // until the PNG's pixels are read
 
+  /// Throws the size error when a side exceeds m_maxSide.
+  void checkSize(int64_t width, int64_t height) const;
+  /// Throws the truncation error when the stream holds fewer than needed bytes.
+  void checkAvailable(int64_t needed, int64_t width, int64_t height) const;
   void readHeader_bmp();
   void readHeader_tga();
   void readHeader_png();

@@ -48,8 +48,8 @@ bool isStoredCompressed(gr::SurfaceFormat::SurfaceFormatType t) {
 using detail::throwCorrupt;
 using detail::throwIO;
 
-ImageReader::ImageReader(io::InputStream* in, io::FileFormat fmt)
-    : m_in(nullptr), m_width(0), m_height(0), m_bitsPerPixel(0), m_bytesPerScanline(0),
+ImageReader::ImageReader(io::InputStream* in, io::FileFormat fmt, int maxSide)
+    : m_in(nullptr), m_maxSide(maxSide), m_width(0), m_height(0), m_bitsPerPixel(0), m_bytesPerScanline(0),
       m_mipLevels(1), m_surfaces(0), m_surfaceIndex(0), m_fileFormat(io::FILEFORMAT_UNKNOWN),
       m_bottomUp(false), m_rle(false) {
   std::memset(m_colorMap, 0, sizeof(m_colorMap));
@@ -85,6 +85,8 @@ void ImageReader::reset(io::InputStream* in, io::FileFormat fmt) {
       throwIO(lang::Format("Unsupported image file format while reading {0}", in->toString()));
   }
 
+  checkSize(m_width, m_height);
+
   // These formats are read from the stream row by row; a row of no bytes would make
   // every size derived from it meaningless.
   const bool byRows = fmt == io::FILEFORMAT_BMP || fmt == io::FILEFORMAT_TGA ||
@@ -92,6 +94,20 @@ void ImageReader::reset(io::InputStream* in, io::FileFormat fmt) {
   if (byRows && m_bytesPerScanline <= 0)
     throwCorrupt(lang::Format("Image {0} has rows of 0 bytes ({1,d} pixels of {2,d} bits)",
                               in->toString(), m_width, m_bitsPerPixel));
+}
+
+void ImageReader::checkSize(int64_t width, int64_t height) const {
+  if (width > m_maxSide || height > m_maxSide)
+    throwIO(lang::Format("Image {0} is {1}x{2} pixels, larger than the {3,d}x{3,d} allowed", m_in->toString(),
+                         detail::decimal(width), detail::decimal(height), m_maxSide));
+}
+
+void ImageReader::checkAvailable(int64_t needed, int64_t width, int64_t height) const {
+  const int left = m_in->available();
+  if (needed > left)
+    throwIO(lang::Format("Image {0} is truncated: {1} pixels need at least {2} bytes, {3,d} are left",
+                         m_in->toString(), detail::decimal(width) + "x" + detail::decimal(height),
+                         detail::decimal(needed), left));
 }
 
 void ImageReader::readSurface(void* data, int pitch, int width, int height,

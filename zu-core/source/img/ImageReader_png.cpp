@@ -92,6 +92,7 @@ void ImageReader::readHeader_png() {
   png_uint_32 width = 0, height = 0;
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(s.png, s.info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
+  const int64_t storedBits = int64_t(width) * height * png_get_channels(s.png, s.info) * depth;
   const bool hasTRNS = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
   if (depth < 8) png_set_expand(s.png);
   if (depth > 8) {
@@ -125,6 +126,11 @@ void ImageReader::readHeader_png() {
   if (png_get_rowbytes(s.png, s.info) != size_t(rowBytes))
     throwCorrupt(lang::Format("PNG \"{0}\" rows are {1} bytes, expected {2}", m_in->toString(),
                               decimal(int64_t(png_get_rowbytes(s.png, s.info))), decimal(rowBytes)));
+  // Before the whole image is allocated: the stream (now at the first image data)
+  // must hold what deflate, which packs at most 1032 bytes into one, could make of the
+  // stored pixels.
+  checkSize(width, height);
+  checkAvailable(storedBits / 8 / 1032, width, height);
 
   if (format.type() == gr::SurfaceFormat::SURFACE_P8) {
     m_paletteFormat = gr::SurfaceFormat::SURFACE_A8R8G8B8;

@@ -84,6 +84,7 @@ void ImageReader::readHeader_pvr() {
     throwCorrupt(lang::Format("PVR {0} is truncated: {1} surfaces in {2,d} bytes",
                               m_in->toString(), decimal(count), m_in->available()));
 
+  checkSize(width, height);
   m_width = int(width);
   m_height = int(height);
   m_mipLevels = int(levels);

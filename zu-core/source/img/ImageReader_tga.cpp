@@ -59,6 +59,10 @@ void ImageReader::readHeader_tga() {
   m_height = height;
   m_bitsPerPixel = bits;
   m_bytesPerScanline = (bits + 7) / 8 * width;
+  // Before anyone sizes a surface from the header. A run-length row takes at least one
+  // packet of a head byte and one pixel per 128 pixels (packets never span rows).
+  const int64_t rowBytes = m_rle ? (int64_t(width) + 127) / 128 * (1 + (bits + 7) / 8) : m_bytesPerScanline;
+  checkAvailable(int64_t(height) * rowBytes, width, height);
   m_surfaces = 1;
   m_bottomUp = (descriptor & 0x20) == 0;
   switch (bits) {

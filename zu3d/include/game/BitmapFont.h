@@ -63,7 +63,7 @@ class BitmapFont : public IFont {
                   Anchor anchor) const;
   /// The width of codes[offset] to codes[offset + count - 1] as the text form measures
   /// it. Sums that pass the int range are held at its limits.
-  int getStringWidth(const short* codes, int offset, int count) const;
+  int getStringWidth(const short* codes, int offset, int count) const override;
 
  private:
   lang::Hashtable<short, Sprite*> m_glyphs;  // by code unit; borrowed from m_sheet

@@ -27,6 +27,11 @@ class IFont : public lang::Object {
   /// The width of count code units of the text from offset; the range is cut to the
   /// text.
   virtual int getStringWidth(const lang::String& text, int offset, int count) const = 0;
+  /// The width of codes[offset] to codes[offset + count - 1] (UTF-16 code units, kept
+  /// within the caller's buffer), as the text form measures them: for callers that
+  /// measure many ranges of one text converted once. The base converts the range to a
+  /// text and measures that.
+  virtual int getStringWidth(const short* codes, int offset, int count) const;
   /// The largest height above the baseline of any glyph.
   virtual int getMaxAscending() const = 0;
   /// The largest depth below the baseline of any glyph.

@@ -104,6 +104,8 @@ class Resources : public lang::Object {
   /// max ascending", "... get font max descending", "... get font leading", "... get
   /// font tracking" and "No font is set while trying to get font height!".
   int getStringWidth(const lang::String& text, int offset, int count) const;
+  /// The same over UTF-16 code units (IFont's form for a text converted once).
+  int getStringWidth(const short* codes, int offset, int count) const;
   int getFontMaxAscending() const;
   int getFontMaxDescending() const;
   int getFontLeading() const;

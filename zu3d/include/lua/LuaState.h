@@ -67,8 +67,8 @@ class LuaState : public lang::Object {
   typedef int (*NativeCall)(LuaState* state, const LuaFunctor& functor);
 
   /// Creates the interpreter with its libraries, the bridge's error handler as the
-  /// panic function and as the global "error", and the link through which native
-  /// functions find this wrapper (the allocator's user word). Throws
+  /// panic function and as the global "error", and the bridge's allocator, whose user
+  /// word is the link through which native functions find this wrapper. Throws
   /// lua::LuaException "Failed to initialized Lua interpreter" when no interpreter can
   /// be created.
   LuaState();
@@ -178,6 +178,15 @@ class LuaState : public lang::Object {
   lua_State* m_lua;     // the thread the bridge works on: the main thread (owned),
                         // or the coroutine whose native call is running
   LuaTable m_globals;   // the interpreter's table of globals
+  size_t m_memoryInUse;   // bytes the interpreter holds, as its allocator counts them
+  size_t m_memoryLimit;   // bytes it may hold at most; 0 for no limit
+  bool m_memoryRefused;   // the allocator refused to grow past the limit since it was set
+
+  /// The interpreter's allocator (Lua's lua_Alloc), user word this wrapper: the C
+  /// library's heap, counted in m_memoryInUse. While m_memoryLimit is set, a block that
+  /// would take the count past it is refused (Lua then raises its memory error); a
+  /// block that shrinks or is freed never is, as Lua requires.
+  static void* allocate(void* state, void* block, size_t oldSize, size_t newSize);
 
   /// Throws what ended a protected call whose status is not 0; the error value is on
   /// top of lua's stack.

@@ -107,9 +107,25 @@ class LuaTable : public lang::Object {
   void writeValue(io::OutputStream* out, int index, int indent) const;
   /// Runs the rest of the stream as a text chunk whose environment is this table, so
   /// each top-level assignment sets a field; fields the text does not assign keep
-  /// their values. Precompiled chunks are refused. A chunk that runs far longer than
-  /// any saved text needs (a loop) is stopped with lua::LuaException. Errors: see
+  /// their values. Precompiled chunks are refused. Errors: see
   /// lua::LuaState::compile.
+  ///
+  /// The text is outside input, and whatever it holds, reading it is confined:
+  /// - It reaches nothing but this table: the interpreter's globals are not its
+  ///   environment, and strings have no methods while it runs (the string library is
+  ///   not reachable through ("x"):rep or s:find). What the table already holds is
+  ///   visible to the text, so read into a table of plain data (a new one, or one
+  ///   filled from earlier reads).
+  /// - It may make the interpreter hold at most 32 MiB more than before, plus 16 bytes
+  ///   for each byte of text (compiling included); beyond that the read throws
+  ///   lua::LuaException "Saved table text {0} needs more than {1} MiB of memory", {0}
+  ///   the stream's name and {1} that allowance.
+  /// - Its statements run for at most half a second, plus half a second for each MiB
+  ///   of text; a chunk that runs longer (a loop) is stopped with lua::LuaException
+  ///   "saved table text runs too long" (and Lua's position and trace text).
+  /// A read that fails leaves the interpreter as usable as before: the game's scripts
+  /// keep their libraries and string methods, with no limit on memory or time. The
+  /// fields assigned before the failure stay in the table.
   void read(io::InputStream* in);
 
  protected:
@@ -119,6 +135,7 @@ class LuaTable : public lang::Object {
 
  private:
   struct Ancestors;
+  class ReadConfinement;
 
   LuaState* m_state;  // the state the table lives in; borrowed; null when empty
   int m_ref;          // registry reference to the table; -1 when empty

@@ -147,6 +147,10 @@ int Resources::getStringWidth(const lang::String& text, int offset, int count) c
   return font("No font is set while trying to get string width")->getStringWidth(text, offset, count);
 }
 
+int Resources::getStringWidth(const short* codes, int offset, int count) const {
+  return font("No font is set while trying to get string width")->getStringWidth(codes, offset, count);
+}
+
 int Resources::getFontMaxAscending() const {
   return font("No font is set while trying to get font max ascending")->getMaxAscending();
 }

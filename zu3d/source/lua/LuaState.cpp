@@ -12,7 +12,9 @@
 #include <lauxlib.h>
 #include <lualib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -270,8 +272,27 @@ void LuaState::appendStackTrace(char* buf, int size, lua_State* L) {
 
 /* }================================================================== */
 
-LuaState::LuaState() : m_lua(nullptr) {
-  lua_State* L = luaL_newstate();
+void* LuaState::allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+  LuaState* state = static_cast<LuaState*>(ud);
+  if (newSize == 0) {
+    std::free(block);
+    state->m_memoryInUse -= oldSize;
+    return nullptr;
+  }
+  // Lua passes oldSize 0 exactly when block is null, so the count stays exact.
+  if (newSize > oldSize && state->m_memoryLimit != 0 &&
+      newSize - oldSize > state->m_memoryLimit - std::min(state->m_memoryLimit, state->m_memoryInUse)) {
+    state->m_memoryRefused = true;
+    return nullptr;
+  }
+  void* p = std::realloc(block, newSize);
+  if (p) state->m_memoryInUse = state->m_memoryInUse - oldSize + newSize;
+  return p;
+}
+
+LuaState::LuaState() : m_lua(nullptr), m_memoryInUse(0), m_memoryLimit(0), m_memoryRefused(false) {
+  // Native functions find this wrapper through the allocator's user word.
+  lua_State* L = lua_newstate(allocate, this);
   if (!L) lang::throwError(LuaException(lang::Format("Failed to initialized Lua interpreter")));
   // Closes the interpreter if the constructor does not complete.
   struct Owner {
@@ -283,10 +304,6 @@ LuaState::LuaState() : m_lua(nullptr) {
   m_lua = L;
 
   lua_atpanic(L, handleError);
-  // Native functions find this wrapper through the allocator's user word. The
-  // standard allocator that luaL_newstate installs ignores that word, so it stays the
-  // allocator and only the word changes.
-  lua_setallocf(L, lua_getallocf(L, nullptr), this);
   {
     LuaStackRestore guard(L);
     createFailureMetatable(L);

@@ -11,6 +11,7 @@
 
 #include <lauxlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace lua {
 
 /*
 ** {==================================================================
-** Saved-table text
+** Writing saved-table text
 ** ===================================================================
 **
 ** A whole file is a run of "name = value" lines read back with the table as the
@@ -33,7 +34,7 @@ namespace lua {
 **   is left out, and so are keys of other types (their identity cannot be written);
 ** - a run of positional entries followed by a keyed entry is closed with ",\n";
 ** - a number that "%g" does not give back exactly is written with 9 digits, and the
-**   infinities and NaN as 1/0, -1/0 and 0/0;
+**   infinities, NaN and -0 as 1e999, -1e999, 0/0 and -"0" (see putNumber);
 ** - a table nested inside itself is written once, the inner occurrence as nil, and
 **   nesting deeper than the reader's syntax limit throws lua::LuaException when it is
 **   reached (what was written by then is no whole text: callers write into a buffer
@@ -103,13 +104,24 @@ void putQuoted(io::OutputStream* out, const char* s, size_t n) {
   put(out, '"');
 }
 
+// The compiler keeps one constant per value of a chunk, and 0 and -0 are one value
+// to it: a chunk that holds both reads back the first for both, and 1/0 divides by
+// whichever zero came first. So no form here makes a constant of -0, and none but
+// NaN's divides by a zero constant: an infinity is a literal that overflows (the
+// reader turns it into the infinity of its sign), -0 is the negation of the text "0",
+// which the chunk works out when it runs, and NaN is 0/0, NaN whatever the sign of
+// the zero.
 void putNumber(io::OutputStream* out, float v) {
   if (std::isnan(v)) {
     put(out, "0/0");
     return;
   }
   if (std::isinf(v)) {
-    put(out, v > 0 ? "1/0" : "-1/0");
+    put(out, v > 0 ? "1e999" : "-1e999");
+    return;
+  }
+  if (v == 0 && std::signbit(v)) {
+    put(out, "-\"0\"");
     return;
   }
   char buf[32];
@@ -259,47 +271,124 @@ void LuaTable::writeValueAt(io::OutputStream* out, int index, int indent, const 
   }
 }
 
+/* }================================================================== */
+
+/*
+** {==================================================================
+** Reading saved-table text, confined
+** ===================================================================
+**
+** Saved-table text is data: one constructor per table and one assignment per field,
+** so reading it runs a number of instructions proportional to its size and makes data
+** proportional to it. A saved file is outside input, though, and it runs as a chunk.
+** Three things keep a hostile text from crashing, hanging or exhausting the process:
+** - No library function is reachable. The chunk's environment is the table alone,
+**   and the one way around that, the metatable that every string shares (its
+**   __index is the string library, so ("x"):rep(1e9) or s:find(p) would work), is
+**   taken away while the chunk runs. Without the library, the pattern matcher (which
+**   recurses on the C stack and can backtrack for minutes in one instruction) and
+**   string.rep are out of reach. Nothing else can give a value a metatable.
+** - Memory is capped: the interpreter's allocator refuses to hold more than a fixed
+**   floor plus a multiple of the text's size beyond what it held when the read began,
+**   so doubling a string by concatenation ends in Lua's memory error, which Lua
+**   recovers from. (Real saved text needs about 8 bytes per byte of text once read,
+**   and more while it compiles.)
+** - Time is bounded by a count hook that looks at the clock every READ_HOOK_INTERVAL
+**   instructions, with a deadline of a fixed floor plus a share per MiB of text (real
+**   text reads at some tens of MiB a second). Because no string can outgrow the
+**   memory cap, the slowest single instruction left (comparing or converting a
+**   string of some MiB) takes a few milliseconds, so the hook is never far behind.
+** A hostile text needs only a few dozen bytes, so it gets the floors.
+** Everything is put back when the read ends, however it ends: the game's own scripts
+** run with their libraries and without limits.
+*/
+
 namespace {
 
-// Saved-table text is data: one constructor per table and one assignment per field,
-// so reading it runs a number of instructions proportional to its size. A saved file
-// is outside input, though, and a chunk that loops would hang the game. The budget
-// allows far more than any text that fits in memory needs; a chunk that exceeds it is
-// not saved-table text and fails like a chunk with a run-time error.
-const int READ_HOOK_INTERVAL = 10000;             // instructions between hook calls
-const long long READ_INSTRUCTION_BUDGET = 200000000;  // about a second of looping
-long long s_readInstructionsLeft = 0;
+const size_t READ_MEMORY_FLOOR = size_t(32) << 20;  // bytes any read may add
+const size_t READ_MEMORY_PER_BYTE = 16;             // bytes a read may add per byte of text
+const double READ_TIME_FLOOR = 0.5;                 // seconds any chunk may run
+const double READ_TIME_PER_MIB = 0.5;               // seconds more per MiB of text
+const int READ_HOOK_INTERVAL = 100;                 // instructions between looks at the clock
 
-void readBudgetHook(lua_State* L, lua_Debug*) {
-  s_readInstructionsLeft -= READ_HOOK_INTERVAL;
-  if (s_readInstructionsLeft < 0) luaL_error(L, "saved table text runs too long");
+// When the running read must end. Reads do not nest (the chunk sees nothing that could
+// start one), and everything here runs on the main thread.
+std::chrono::steady_clock::time_point s_readDeadline;
+
+void readDeadlineHook(lua_State* L, lua_Debug*) {
+  if (std::chrono::steady_clock::now() > s_readDeadline) luaL_error(L, "saved table text runs too long");
 }
-
-// Installs the budget for the duration of one read and puts back the hook that was
-// there before (reads do not nest: the chunk runs with only its table in scope).
-class ReadBudget {
- public:
-  explicit ReadBudget(lua_State* L)
-      : m_L(L), m_hook(lua_gethook(L)), m_mask(lua_gethookmask(L)), m_count(lua_gethookcount(L)) {
-    s_readInstructionsLeft = READ_INSTRUCTION_BUDGET;
-    lua_sethook(L, readBudgetHook, LUA_MASKCOUNT, READ_HOOK_INTERVAL);
-  }
-  ~ReadBudget() { lua_sethook(m_L, m_hook, m_mask, m_count); }
-  ReadBudget(const ReadBudget&) = delete;
-  ReadBudget& operator=(const ReadBudget&) = delete;
-
- private:
-  lua_State* m_L;
-  lua_Hook m_hook;
-  int m_mask;
-  int m_count;
-};
 
 }  // namespace
 
+// Puts the confinement in place for one read and takes it away again.
+class LuaTable::ReadConfinement {
+ public:
+  /// Confines the read of a text of textBytes bytes.
+  ReadConfinement(LuaState* state, lua_State* L, int textBytes)
+      : m_state(state), m_L(L), m_hook(lua_gethook(L)), m_mask(lua_gethookmask(L)),
+        m_count(lua_gethookcount(L)), m_limit(state->m_memoryLimit), m_refused(state->m_memoryRefused),
+        m_allowance(READ_MEMORY_FLOOR + READ_MEMORY_PER_BYTE * size_t(textBytes > 0 ? textBytes : 0)) {
+    // Two slots below the chunk's hold a string and the strings' metatable, so that
+    // putting it back needs no allocation.
+    if (!lua_checkstack(L, 3)) lang::throwError(LuaException(lang::Format("Cannot read a saved table: the Lua stack is full")));
+    lua_pushstring(L, "");
+    m_slot = lua_gettop(L);
+    if (!lua_getmetatable(L, m_slot)) lua_pushnil(L);
+    lua_pushnil(L);
+    lua_setmetatable(L, m_slot);
+
+    const double seconds = READ_TIME_FLOOR + READ_TIME_PER_MIB * (textBytes > 0 ? textBytes : 0) / double(1 << 20);
+    s_readDeadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+    lua_sethook(L, readDeadlineHook, LUA_MASKCOUNT, READ_HOOK_INTERVAL);
+    state->m_memoryRefused = false;
+    state->m_memoryLimit = state->m_memoryInUse + m_allowance;
+  }
+
+  ~ReadConfinement() {
+    m_state->m_memoryLimit = m_limit;
+    m_state->m_memoryRefused = m_refused;
+    lua_sethook(m_L, m_hook, m_mask, m_count);
+    lua_settop(m_L, m_slot + 1);  // the chunk's guard has dropped everything above already
+    lua_setmetatable(m_L, m_slot);
+    lua_settop(m_L, m_slot - 1);
+  }
+
+  /// Whether the allocator refused a block since the read began.
+  bool memoryRefused() const { return m_state->m_memoryRefused; }
+  /// The bytes the read may add.
+  size_t allowance() const { return m_allowance; }
+
+  ReadConfinement(const ReadConfinement&) = delete;
+  ReadConfinement& operator=(const ReadConfinement&) = delete;
+
+ private:
+  LuaState* m_state;
+  lua_State* m_L;
+  lua_Hook m_hook;  // the hook that was set before, put back after
+  int m_mask;
+  int m_count;
+  size_t m_limit;   // the memory limit that was set before
+  bool m_refused;
+  size_t m_allowance;  // bytes the read may add to what the interpreter holds
+  int m_slot;       // the string whose metatable is put back; the metatable is above it
+};
+
 void LuaTable::read(io::InputStream* in) {
-  ReadBudget budget(lua());
-  m_state->compile(in, in->available(), in->toString(), this);
+  lua_State* L = lua();
+  const int size = in->available();
+  ReadConfinement confined(m_state, L, size);
+  try {
+    m_state->compile(in, size, in->toString(), this);
+  } catch (const LuaException&) {
+    // Lua's own text for it, "not enough memory", says nothing of the cause.
+    if (!confined.memoryRefused()) throw;
+    const double mib = static_cast<double>(confined.allowance() >> 20);  // it needed more than the allowance
+    lang::throwError(LuaException(
+        lang::Format("Saved table text {0} needs more than {1} MiB of memory", in->toString(), mib)));
+  }
 }
 
 /* }================================================================== */

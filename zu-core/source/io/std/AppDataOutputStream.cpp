@@ -2,6 +2,7 @@
 #include <io/IOException.h>
 #include <io/PathName.h>
 
+#include "OutputFile.h"
 #include "StdFile.h"
 
 namespace io {
@@ -10,22 +11,20 @@ lang::String AppDataOutputStream::m_rootPath;
 
 void AppDataOutputStream::setRootPath(const lang::String& path) { m_rootPath = path; }
 
-AppDataOutputStream::AppDataOutputStream(const lang::String& name) : m_fp(nullptr), m_written(0) {
+AppDataOutputStream::AppDataOutputStream(const lang::String& name)
+    : m_file(new stdfile::OutputFile), m_written(0) {
   m_name = PathName(m_rootPath, name).m_path;
-  m_fp = stdfile::open(m_name, 1000, "wb");
-  if (!m_fp) lang::throwError(IOException(lang::Format("Failed to open {0}", m_name)));
+  if (!m_file->open(m_name, 1000)) lang::throwError(IOException(lang::Format("Failed to open {0}", m_name)));
 }
 
-AppDataOutputStream::~AppDataOutputStream() {
-  if (m_fp) std::fclose(m_fp);
-}
+AppDataOutputStream::~AppDataOutputStream() {}
 
 void AppDataOutputStream::write(const void* data, int size) {
-  stdfile::write(m_fp, data, size, m_name);
+  stdfile::write(m_file->file(), data, size, m_name);
   if (size > 0) m_written += size;
 }
 
-void AppDataOutputStream::close() { stdfile::close(&m_fp, m_written, m_name); }
+void AppDataOutputStream::close() { m_file->commit(m_written, m_name); }
 
 lang::String AppDataOutputStream::toString() const { return m_name; }
 

@@ -47,15 +47,5 @@ void write(FILE* f, const void* data, int size, const lang::String& name) {
     lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", name, size)));
 }
 
-void close(FILE** f, long long written, const lang::String& name) {
-  if (!*f) return;
-  FILE* file = *f;
-  *f = nullptr;
-  const bool failed = std::ferror(file) != 0;
-  if (std::fclose(file) != 0 || failed)
-    lang::throwError(
-        IOException(lang::Format("Failed to write {1} bytes to {0}", name, double(written))));
-}
-
 }  // namespace stdfile
 }  // namespace io

@@ -27,10 +27,6 @@ int bytesToEnd(FILE* f);
 /// when they are not all written or f is null.
 void write(FILE* f, const void* data, int size, const lang::String& name);
 
-/// Closes *f (when not null) and clears it; throws "Failed to write {1} bytes to {0}"
-/// with the written count when the close, which flushes, fails.
-void close(FILE** f, long long written, const lang::String& name);
-
 }  // namespace stdfile
 }  // namespace io
 

@@ -5,6 +5,7 @@
 #include <gr/ogles/EGL_Texture.h>
 #include <io/FileFormat.h>
 #include <lang/Format.h>
+#include <platform/gl.h>
 
 namespace gr {
 
@@ -21,7 +22,11 @@ int fullChainLevels(int width, int height) {
 
 EGL_ImageFile::EGL_ImageFile(const lang::String& name)
     : in(new io::FileInputStream(name)), levels(0), m_format(io::guessFileFormat(name)) {
-  reader = new img::ImageReader(in, m_format);
+  // No texture can be larger than this, so no image of a larger side is decoded: the
+  // reader refuses it before it allocates anything for the pixels.
+  GLint largest = 0;
+  platform::gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  reader = new img::ImageReader(in, m_format, largest > 0 ? int(largest) : 0);
   // A file may list levels below 1x1, which GL has no room for.
   levels = reader->mipLevels();
   const int chain = fullChainLevels(reader->surfaceWidth(), reader->surfaceHeight());

@@ -1,0 +1,2 @@
+filename = "Level1.lua"
+stars = 3

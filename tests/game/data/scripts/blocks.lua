@@ -1,0 +1,1 @@
+wood = {strength = 5}

@@ -1,0 +1,1 @@
+achievementIds = {"first"}
