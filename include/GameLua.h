@@ -167,6 +167,20 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// The colour the frame is cleared to, 0xAARRGGBB.
   unsigned int getBGColor() const { return m_bgColor; }
 
+  /// The parts of update, for a harness that times them (bench/): publication (screen,
+  /// zoom, touches; after the steps the poses, states, joints and rolling sounds),
+  /// physics (the world's steps; after the script the particles' motion), the script's
+  /// "update", and the end of update.
+  enum FramePhase { PHASE_PUBLICATION, PHASE_PHYSICS, PHASE_SCRIPT, PHASE_DONE };
+  /// Told as each part of update begins.
+  class FrameObserver {
+   public:
+    virtual ~FrameObserver() {}
+    virtual void phaseBegins(FramePhase phase) = 0;
+  };
+  /// Borrowed; null (the start) for none.
+  void setFrameObserver(FrameObserver* observer) { m_frameObserver = observer; }
+
   /// The script tables of the keys pressed, released and held since the last frame,
   /// by key name, and of the cursor ("x", "y", "wheel").
   lua::LuaTable& keyPressedTable() { return m_keyPressed; }
@@ -453,6 +467,11 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   void updateRollingSounds(const float volumes[3]);
 
   friend class GameLuaProbe;  // the benchmarks time the phases of a frame one by one
+
+  void phaseBegins(FramePhase phase) {
+    if (m_frameObserver) m_frameObserver->phaseBegins(phase);
+  }
+  FrameObserver* m_frameObserver = nullptr;  // borrowed: told of update's parts
 
   std::exception_ptr m_contactError;  // what a collision callback threw during the current
                                       // step; rethrown once the step has finished

@@ -11,6 +11,7 @@
 #include <gr/Context.h>
 #include <io/FileBundle.h>
 #include <io/FileInputStream.h>
+#include <io/FileNotFoundException.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <lua/LuaStackRestore.h>
@@ -20,6 +21,9 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +98,12 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
   m_luaResources = new game::LuaResources(m_luaState, context);
 
   setDataPath(s_datapath);
+  // Without its data folder nothing of the game can start; say so, rather than let the
+  // first missing file or key (its settings live beside it) tell a less useful story.
+  const lang::String folder = path("");
+  struct stat info;
+  if (::stat(std::string(folder.data(), std::size_t(folder.length())).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    lang::throwError(io::FileNotFoundException(lang::Format("Data folder {0} not found", folder)));
   context->setShaderPath(path("shaders/"));
   m_luaResources->setPath(path(""));
 

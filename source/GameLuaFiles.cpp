@@ -9,7 +9,6 @@
 
 #include <Particles.h>
 
-#include "AtomicWrite.h"
 
 #include <encrypt.h>
 #include <uniqueid.h>
@@ -21,6 +20,7 @@
 #include <io/ByteArrayOutputStream.h>
 #include <io/DataCorruptedException.h>
 #include <io/FileInputStream.h>
+#include <io/FileOutputStream.h>
 #include <io/PathName.h>
 #include <io/Settings.h>
 #include <lang/Debug.h>
@@ -227,6 +227,18 @@ void GameLua::loadLevel(const lang::String& name) {
   }
 }
 
+namespace {
+
+// Replaces a plain file of the data folder with bytes. The stream commits only on
+// close(), so a write cut short leaves the old file whole.
+void writeFile(const lang::String& path, const lang::Array<unsigned char>& bytes) {
+  io::FileOutputStream out(path);
+  out.write(bytes.data(), bytes.size());
+  out.close();
+}
+
+}  // namespace
+
 void GameLua::saveLevel(const lang::String& name) {
   lua::LuaState* state = m_luaState;
   const lua::LuaTable objects = getTable("objects");
@@ -290,22 +302,11 @@ void GameLua::saveLevel(const lang::String& name) {
   io::ByteArrayOutputStream text(0);
   level.write(&text, 0, false);
   const lang::Array<unsigned char>& bytes = text.toByteArray();
-  writeFileAtomically(m_application->path(name + ".lua"), bytes.data(), bytes.size());
+  writeFile(m_application->path(name + ".lua"), bytes);
 }
 
 // ---- Saved tables -------------------------------------------------------------------
 
-namespace {
-
-// The path an io::AppDataOutputStream would open for name.
-lang::String documentsPath(const lang::String& name) {
-  const lang::String& root = io::AppDataOutputStream::m_rootPath;
-  if (root.length() == 0) return name;
-  const io::PathName joined(root, name);
-  return lang::String(joined.m_path);
-}
-
-}  // namespace
 
 void GameLua::saveLuaFile(const lang::String& file, const lang::String& table, bool persistent) {
   if (!isTable(table)) return;  // nothing to save: the file stays as it was
@@ -318,15 +319,18 @@ void GameLua::saveLuaFile(const lang::String& file, const lang::String& table, b
   const lang::Array<unsigned char>& plain = text.toByteArray();
 
   if (!persistent) {
-    writeFileAtomically(m_application->path(file), plain.data(), plain.size());
+    writeFile(m_application->path(file), plain);
     return;
   }
-  const lang::String path = documentsPath(file);
   lang::Array<unsigned char> cipher;
   if (!encrypt(m_saveKey, plain, cipher)) {
-    lang::throwError(lang::Exception(lang::Format("Unable to encrypt {0}", path)));
+    lang::throwError(lang::Exception(lang::Format("Unable to encrypt {0}", file)));
   }
-  writeFileAtomically(path, cipher.data(), cipher.size());
+  // The stream replaces the file only when close() commits, so a save cut short
+  // leaves the old table whole.
+  io::AppDataOutputStream out(file);
+  out.write(cipher.data(), cipher.size());
+  out.close();
 }
 
 lua::LuaTable GameLua::loadPersistentFile(const lang::String& file) {

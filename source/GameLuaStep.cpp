@@ -38,6 +38,7 @@ const float MOVING_SPIN = 0.1f;
 }  // namespace
 
 void GameLua::update(float dt) {
+  phaseBegins(PHASE_PUBLICATION);
   setNumber("screenWidth", float(m_renderContext->width()));
   setNumber("screenHeight", float(m_renderContext->height()));
 
@@ -64,15 +65,22 @@ void GameLua::update(float dt) {
 
   float volumes[3] = {0.f, 0.f, 0.f};  // rolling: wood, rock, light
   if (m_physicsEnabled) {
+    phaseBegins(PHASE_PHYSICS);
     advanceWorld(dt);
+    phaseBegins(PHASE_PUBLICATION);
     interpolatePoses();
     publishStates(volumes);
   }
   updateRollingSounds(volumes);
 
+  phaseBegins(PHASE_SCRIPT);
   call("update", dt, dt);
 
-  if (m_physicsEnabled && m_particles) m_particles->update(dt);
+  if (m_physicsEnabled && m_particles) {
+    phaseBegins(PHASE_PHYSICS);
+    m_particles->update(dt);
+  }
+  phaseBegins(PHASE_DONE);
 }
 
 // ---- The physics step ------------------------------------------------------------------

@@ -90,6 +90,15 @@ std::string readFile(const std::string& path) {
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
+bool pendingWriteLeft(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = "." + target.filename().string() + ".new-";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 std::string wavFile(int frames) {
   std::string w;
   auto put32 = [&](std::uint32_t v) {

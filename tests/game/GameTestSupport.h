@@ -49,6 +49,9 @@ void writeFile(const std::string& path, const std::string& bytes);
 /// The file's bytes ("" when it cannot be read).
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
+/// Whether a write of path that was cut short left its new file behind under a
+/// pending name in path's folder.
+bool pendingWriteLeft(const std::string& path);
 /// A stereo 16-bit 44100 Hz wave file of frames quiet frames.
 std::string wavFile(int frames);
 

@@ -174,7 +174,7 @@ TEST_F(FilesTest, SaveLuaFileEncryptsPersistentTablesAndWritesOthersPlain) {
   const Bytes saveKey = keyBytes(SAVE_KEY_HEX);
   EXPECT_EQ(savedFields(docsDir() + "/highscores.lua", &saveKey), "name=Ann score=10");
   EXPECT_EQ(savedFields(dataDir() + "/scripts/scratch.lua", nullptr), "a=1");
-  EXPECT_FALSE(exists(docsDir() + "/highscores.lua.tmp"));
+  EXPECT_FALSE(pendingWriteLeft(docsDir() + "/highscores.lua"));
 
   // Not a table: nothing is written, an old file stays as it was.
   writeFile(docsDir() + "/other.lua", "kept");
@@ -263,12 +263,12 @@ TEST_F(FilesTest, TheSettingsAreSavedWhenTheGameEnds) {
 
 TEST_F(FilesTest, AFailedSaveAtTheEndIsReportedAndTheGameStillEnds) {
   start(minimalGame());
-  std::filesystem::create_directories(docsDir() + "/settings.lua");  // the rename cannot replace a folder
+  std::filesystem::create_directories(docsDir() + "/settings.lua");  // a folder is no file to replace
   testing::internal::CaptureStderr();
   stop();
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Unable to save settings.lua: Failed to replace " + docsDir() + "/settings.lua"), std::string::npos) << err;
-  EXPECT_FALSE(exists(docsDir() + "/settings.lua.tmp"));
+  EXPECT_NE(err.find("Unable to save settings.lua: Failed to open " + docsDir() + "/settings.lua"), std::string::npos) << err;
+  EXPECT_FALSE(pendingWriteLeft(docsDir() + "/settings.lua"));
 }
 
 // ---- Names from scripts --------------------------------------------------------------

@@ -65,7 +65,7 @@ end
     std::string plain;
     ASSERT_TRUE(decrypted(key, readFile(path), &plain)) << "trial " << trial;
     EXPECT_TRUE(plain == versions[0] || plain == versions[1]) << "trial " << trial;
-    if (exists(path + ".tmp")) ++cut;
+    if (pendingWriteLeft(path)) ++cut;
   }
   // The game reads what the kills left, and saves over a temporary file left behind.
   stop();

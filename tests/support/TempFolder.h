@@ -16,8 +16,10 @@ namespace zutest {
 
 class TempFolder {
  public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
+  TempFolder() : TempFolder(nullptr) {}
+  /// A folder under base (an existing folder) instead of the temporary directory.
+  explicit TempFolder(const char* base) {
+    if (!base || !*base) base = std::getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/zu-io-XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back(0);

@@ -71,8 +71,9 @@ TEST_F(FontTest, GlyphsReadBackMeasureAndDraw) {
                                  {image, float(100 + a.width + 1), float(50 - g.ascent), g.x, g.y, g.width, g.height},
                              }));
 
-  // The image: white everywhere, coverage as alpha; ink inside A's and g's cells, none
-  // in the space's or outside the cells.
+  // The image: premultiplied white, coverage as alpha (the engine blends images as
+  // premultiplied: straight white would draw every glyph's whole cell); ink inside A's
+  // and g's cells, none in the space's or outside the cells.
   const Decoded pixels = decodePng(image);
   std::vector<bool> inCell(pixels.argb.size(), false);
   for (const tools::BakedGlyph& b : glyphs) {
@@ -89,7 +90,7 @@ TEST_F(FontTest, GlyphsReadBackMeasureAndDraw) {
   int stray = 0, coloured = 0;
   for (size_t i = 0; i < pixels.argb.size(); ++i) {
     stray += !inCell[i] && (pixels.argb[i] >> 24) != 0;
-    coloured += (pixels.argb[i] & 0xFFFFFF) != 0xFFFFFF;
+    coloured += pixels.argb[i] != (pixels.argb[i] >> 24) * 0x01010101u;
   }
   EXPECT_EQ(stray, 0);
   EXPECT_EQ(coloured, 0);

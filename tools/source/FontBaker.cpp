@@ -34,7 +34,8 @@ const char* const USAGE =
     "\n"
     "Rasterises characters of a TrueType font with FreeType at one pixel size and\n"
     "writes the bitmap-font file OUTPUT and its image beside it: white glyphs whose\n"
-    "alpha is their coverage. Each glyph's rectangle is its advance wide (the font\n"
+    "alpha is their coverage, premultiplied (red, green and blue equal alpha), as the\n"
+    "engine blends images. Each glyph's rectangle is its advance wide (the font\n"
     "format draws glyphs side by side by their widths) and as high as its ink.\n"
     "\n"
     "Options:\n"
@@ -133,12 +134,11 @@ std::vector<BakedGlyph> bakeFont(const std::string& output, const FontOptions& o
     const int advance = std::max(0, roundedPixels(slot->advance.x));
     const int rows = int(bitmap.rows);
     Image picture(advance, rows);
-    std::fill(picture.argb.begin(), picture.argb.end(), 0x00FFFFFFu);
     for (int y = 0; y < rows; ++y) {
       const unsigned char* row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
       for (int x = 0; x < int(bitmap.width); ++x) {
         const int to = slot->bitmap_left + x;
-        if (to >= 0 && to < advance) picture.at(to, y) = std::uint32_t(row[x]) << 24 | 0x00FFFFFFu;
+        if (to >= 0 && to < advance) picture.at(to, y) = std::uint32_t(row[x]) * 0x01010101u;
       }
     }
     glyphs.push_back(BakedGlyph{code, 0, 0, advance, rows, slot->bitmap_top});
@@ -152,9 +152,9 @@ std::vector<BakedGlyph> bakeFont(const std::string& output, const FontOptions& o
     throw ToolError(output + ": the glyphs do not fit an image of " + std::to_string(options.maxSize) + " x " +
                     std::to_string(options.maxSize) + " pixels (see --max-size)");
 
+  // Premultiplied, transparent is 0 whatever the colour, and filtering at a glyph's
+  // edge blends toward nothing.
   Image image(size.width, size.height);
-  // Transparent white, so that filtering at a glyph's edge blends toward white.
-  std::fill(image.argb.begin(), image.argb.end(), 0x00FFFFFFu);
   const int leading = options.leading == INT_MIN ? roundedPixels(face->size->metrics.height) : options.leading;
   BigEndianWriter file(output);
   file.utf(imageName, "image name");

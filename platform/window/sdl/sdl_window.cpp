@@ -4,6 +4,8 @@
 
 #include "gl/gl_loader.h"
 
+#include <platform/desktop.h>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -20,6 +22,9 @@ namespace {
 // The screen in points, portrait; the window turns it.
 const int SCREEN_WIDTH = 320;
 const int SCREEN_HEIGHT = 480;
+
+// The factor asked for with desktop::setWindowScale; 0 for the largest that fits.
+int s_requestedScale = 0;
 
 bool isLandscape(InterfaceOrientation orientation) {
   return orientation == InterfaceOrientation::LandscapeRight || orientation == InterfaceOrientation::LandscapeLeft;
@@ -93,12 +98,12 @@ void SdlWindow::resize() {
   bool landscape = isLandscape(m_application.statusBarOrientation());
   int width = landscape ? SCREEN_HEIGHT : SCREEN_WIDTH;
   int height = landscape ? SCREEN_WIDTH : SCREEN_HEIGHT;
-  // The largest whole factor that fits the display's usable area: a whole factor keeps
-  // every screen pixel a square block of window pixels.
+  // The factor asked for, else the largest whole factor that fits the display's usable
+  // area: a whole factor keeps every screen pixel a square block of window pixels.
   SDL_Rect usable{0, 0, width, height};
   int display = SDL_GetWindowDisplayIndex(m_window);
   if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) usable = SDL_Rect{0, 0, width, height};
-  m_scale = std::max(1, std::min(usable.w / width, usable.h / height));
+  m_scale = s_requestedScale > 0 ? s_requestedScale : std::max(1, std::min(usable.w / width, usable.h / height));
   m_pixelWidth = width * m_scale;
   m_pixelHeight = height * m_scale;
   SDL_SetWindowSize(m_window, m_pixelWidth, m_pixelHeight);
@@ -306,4 +311,10 @@ void SdlGLContext::readWindowPixels(int x, int y, int w, int h, std::uint8_t* rg
 }
 
 }  // namespace sdl
+
+namespace desktop {
+
+void setWindowScale(int scale) { sdl::s_requestedScale = scale > 0 ? scale : 0; }
+
+}  // namespace desktop
 }  // namespace platform

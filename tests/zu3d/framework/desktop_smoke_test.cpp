@@ -102,5 +102,32 @@ TEST_F(DesktopSmokeTest, OpensTheWindowClicksAndReadsAPixelBack) {
   EXPECT_EQ(log.back(), "~App");
 }
 
+TEST_F(DesktopSmokeTest, TheWindowTakesTheScaleAskedFor) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display)
+    GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  // Asked before the application exists, as the shell does from its settings.
+  platform::desktop::setWindowScale(1);
+  try {
+    application = platform::createApplication("sdl");
+  } catch (const platform::ApplicationError& error) {
+    platform::desktop::setWindowScale(0);
+    GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
+  }
+  platform::setBundlePath(folder.path());
+  platform::setDocumentsPath(folder.path());
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* { return new RecordingApp(os, log); });
+  application->launch(controller);
+  int width = 0;
+  int height = 0;
+  platform::desktop::windowSize(width, height);
+  EXPECT_EQ(platform::desktop::windowScale(), 1);
+  EXPECT_EQ(width, 480);
+  EXPECT_EQ(height, 320);
+  application->finish();
+  platform::desktop::setWindowScale(0);
+}
+
 }  // namespace
 }  // namespace shelltest

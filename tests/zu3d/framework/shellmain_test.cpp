@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace shelltest {
@@ -72,6 +76,45 @@ TEST_F(ShellMainTest, ALaunchThatFailsIsReportedAndGivesOne) {
   EXPECT_EQ(1, code);
 }
 
+TEST_F(ShellMainTest, ACountedRunShowsThatManyFramesAndKeepsTheLastAsAScreenshot) {
+  RecordingApp* app = nullptr;
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    app = new RecordingApp(os, log);
+    app->clearColor = 0xFF00FF00;
+    app->logFrames = true;
+    return app;
+  });
+  const std::string shot = folder / "shot.png";
+  EXPECT_EQ(0, run({"--data-dir=" + folder.path(), "--documents-dir=" + folder.path(), "--platform=headless",
+                    "--frames=5", "--screenshot=" + shot}));
+  EXPECT_EQ(5, std::count(log.begin(), log.end(), "update"));
+  EXPECT_EQ(log.back(), "~App");
+
+  // The picture as the player sees it: the screen in the shell's landscape orientation,
+  // all green.
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&png, shot.c_str())) << png.message;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
+  EXPECT_EQ(png.width, 480u);
+  EXPECT_EQ(png.height, 320u);
+  EXPECT_EQ(std::vector<png_byte>({0, 255, 0, 255}), std::vector<png_byte>(rgba.begin(), rgba.begin() + 4));
+  EXPECT_EQ(std::vector<png_byte>({0, 255, 0, 255}), std::vector<png_byte>(rgba.end() - 4, rgba.end()));
+}
+
+TEST_F(ShellMainTest, ACountedRunGivesOneWhenAFrameFails) {
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    auto* app = new RecordingApp(os, log);
+    app->nextFrame = RecordingApp::THROW_ENGINE;
+    return app;
+  });
+  EXPECT_EQ(1, run({"--data-dir=" + folder.path(), "--documents-dir=" + folder.path(), "--platform=headless",
+                    "--frames=5"}));
+  EXPECT_EQ(log.back(), "~App");
+}
+
 TEST_F(ShellMainTest, BadSettingsAreReported) {
   struct Case {
     std::vector<std::string> args;
@@ -81,6 +124,9 @@ TEST_F(ShellMainTest, BadSettingsAreReported) {
   const Case cases[] = {
       {{"--platform=nosuch", "--documents-dir=" + folder.path()}, "ERROR: unknown platform back end \"nosuch\""},
       {{"--documents-dir=" + folder / "file/below"}, "ERROR: cannot make the folder"},
+      {{"--documents-dir=" + folder.path(), "--frames=-1"}, "ERROR: Setting frames must be 0 or more"},
+      {{"--documents-dir=" + folder.path(), "--frames=many"}, "ERROR: Setting frames"},
+      {{"--documents-dir=" + folder.path(), "--window-scale=17"}, "ERROR: Setting window_scale must be 0 to 16"},
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();

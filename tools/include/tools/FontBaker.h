@@ -32,7 +32,9 @@ struct BakedGlyph {
 };
 
 /// Renders each character with FreeType (hinted, anti-aliased) as white with its
-/// coverage as alpha and writes the font file at output and the image beside it.
+/// coverage as alpha, premultiplied (red, green and blue equal alpha: the engine blends
+/// images as premultiplied), and writes the font file at output and the image beside
+/// it.
 /// A glyph's rectangle is its advance wide, which is what the font format draws it
 /// by, and as high as its ink; its ascent is the ink's top above the baseline. Ink
 /// that lies left of the glyph's origin or past its advance is cut off. Returns the

@@ -121,6 +121,13 @@ void updateScrFunc();
 /// created when unset) and runs it with an AppController. Returns the exit code the
 /// App quit with (0 when the window was closed); an exception from the settings or the
 /// launch is reported as "ERROR: <message>" on standard error and gives 1.
+///
+/// With the setting frames (a count) or screenshot (a PNG path) it runs the application
+/// until that many frames have been shown (or, without frames, until it ends), writes
+/// the screenshot of the last one, and ends it; headless, the clock moves 1/60 s before
+/// each frame, and a frame loop that stops on a frame's exception gives 1. The setting
+/// window_scale (0 to 16; 0, the default, for the largest that fits) scales the
+/// desktop's window.
 int shellMain(int argc, char** argv);
 
 #endif

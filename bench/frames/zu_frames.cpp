@@ -1,0 +1,364 @@
+// zu-frames: the frame harness. Runs a game's bundle folder on the headless back end
+// for a number of frames of a fixed time step and reports how long each part of a
+// frame takes (see USAGE).
+//
+// The frame is the real one: the shell's AppController runs it, GameApp::update and
+// GameLua::update do their work, and GameLua tells the harness where its parts begin
+// (GameLua::FrameObserver). The drawing that the script asks for is timed by wrapping
+// the game's and res's drawing functions in the scripts' tables, so a script that keeps
+// those functions in locals of its own before the harness wraps them draws untimed (its
+// drawing then counts as the script's). The frame loop's thread is stopped after
+// launch and frames are run directly on the main thread, so no thread hand-over is
+// timed.
+#include <GameApp.h>
+#include <GameLua.h>
+
+#include <framework/AppController.h>
+#include <io/ByteArrayInputStream.h>
+#include <io/Settings.h>
+#include <lang/Exception.h>
+#include <lua/LuaState.h>
+#include <platform/folders.h>
+#include <platform/gl.h>
+#include <platform/headless.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+const char* const USAGE =
+    "Usage: zu-frames [options] BUNDLE\n"
+    "\n"
+    "Runs the game whose bundle folder is BUNDLE (the folder that holds data_iphone/\n"
+    "and the game's zu.settings) on the headless back end: launches it, runs one frame,\n"
+    "starts the level, then runs the timed frames, the clock moving a fixed step\n"
+    "before each. Prints the median, the 95th percentile and the largest wall and CPU\n"
+    "time per frame of each part of the frame:\n"
+    "  physics      the world's fixed steps (contacts and the damage model included)\n"
+    "               and the particles' motion\n"
+    "  publication  screen, zoom and touches; poses, object states, joints; rolling\n"
+    "               sounds\n"
+    "  script       the script's update, without the drawing it asks for\n"
+    "  draw         the drawing functions the script calls (the game's draw*\n"
+    "               functions and res.drawSprite, res.drawString): batching and GL\n"
+    "               submission\n"
+    "  present      closing the scene, presenting, and waiting until GL has drawn\n"
+    "               the frame (glFinish)\n"
+    "  other        the rest: the shell's step, input, the scene's start and clear\n"
+    "and the whole frame; then the time from launch to the end of the first frame and\n"
+    "the peak resident memory. CPU time is the process's (Mesa's rasteriser threads and\n"
+    "the sound output's thread included).\n"
+    "\n"
+    "Options:\n"
+    "  --level=NAME       the level: the main script's startLevel(NAME) when it has\n"
+    "                     one, else the engine's loadLevel(NAME) (NAME relative to the\n"
+    "                     data folder); none: the game as it starts\n"
+    "  --frames=N         timed frames (default 300)\n"
+    "  --warmup=N         frames run after the level starts, before the timed ones\n"
+    "                     (default 0)\n"
+    "  --step=SECONDS     the clock's step before each frame (default 0.0166667)\n"
+    "  --documents=PATH   the documents folder (default: a new temporary folder,\n"
+    "                     removed at the end)\n"
+    "  --help             show this text\n"
+    "\n"
+    "The game's keys come from BUNDLE/zu.settings or the environment (ZU_CONTENT_KEY,\n"
+    "ZU_SAVE_KEY), as for the game itself. Sound goes to OpenAL Soft's null output\n"
+    "unless ALSOFT_DRIVERS says otherwise.\n";
+
+enum Part { PHYSICS, PUBLICATION, SCRIPT, DRAW, PRESENT, OTHER, PART_COUNT };
+const char* const PART_NAMES[PART_COUNT] = {"physics", "publication", "script", "draw", "present", "other"};
+
+double seconds(clockid_t clock) {
+  timespec t;
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Where the time of one frame goes: every switch books the time since the last one to
+// the part that was running.
+class FrameClock : public GameLua::FrameObserver {
+ public:
+  void begin() {
+    for (int i = 0; i < PART_COUNT; ++i) m_wall[i] = m_cpu[i] = 0.0;
+    m_done = false;
+    m_part = OTHER;
+    m_lastWall = seconds(CLOCK_MONOTONIC);
+    m_lastCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
+  }
+  void switchTo(Part part) {
+    const double wall = seconds(CLOCK_MONOTONIC);
+    const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    m_wall[m_part] += wall - m_lastWall;
+    m_cpu[m_part] += cpu - m_lastCpu;
+    m_lastWall = wall;
+    m_lastCpu = cpu;
+    m_part = part;
+  }
+  void phaseBegins(GameLua::FramePhase phase) override {
+    switch (phase) {
+      case GameLua::PHASE_PUBLICATION: switchTo(PUBLICATION); break;
+      case GameLua::PHASE_PHYSICS: switchTo(PHYSICS); break;
+      case GameLua::PHASE_SCRIPT: switchTo(SCRIPT); break;
+      case GameLua::PHASE_DONE:
+        switchTo(PRESENT);
+        m_done = true;
+        break;
+    }
+  }
+  // The drawing functions' wrappers.
+  int drawBegins(lua::LuaState*) {
+    m_beforeDraw = m_part;
+    switchTo(DRAW);
+    return 0;
+  }
+  int drawEnds(lua::LuaState*) {
+    switchTo(m_beforeDraw);
+    return 0;
+  }
+  /// Whether the game's update ran to its end since begin (an exception ends it early,
+  /// and the shell only reports it to the debug output).
+  bool done() const { return m_done; }
+  double wall(int part) const { return m_wall[part]; }
+  double cpu(int part) const { return m_cpu[part]; }
+
+ private:
+  double m_wall[PART_COUNT] = {};
+  double m_cpu[PART_COUNT] = {};
+  Part m_part = OTHER;
+  Part m_beforeDraw = SCRIPT;
+  bool m_done = false;
+  double m_lastWall = 0.0;
+  double m_lastCpu = 0.0;
+};
+
+struct Options {
+  std::string bundle;
+  std::string level;
+  std::string documents;
+  int frames = 300;
+  int warmup = 0;
+  double step = 1.0 / 60.0;
+};
+
+long parseCount(const std::string& name, const std::string& value, long least) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (value.empty() || *end || errno || n < least || n > 10000000)
+    throw std::runtime_error("--" + name + " must be a whole number from " + std::to_string(least));
+  return n;
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+    if (arg == "--help") {
+      std::fputs(USAGE, stdout);
+      std::exit(0);
+    } else if (name == "--level") {
+      options.level = value;
+    } else if (name == "--frames") {
+      options.frames = int(parseCount("frames", value, 1));
+    } else if (name == "--warmup") {
+      options.warmup = int(parseCount("warmup", value, 0));
+    } else if (name == "--step") {
+      char* end = nullptr;
+      options.step = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end || !(options.step > 0.0) || options.step > 1.0)
+        throw std::runtime_error("--step must be seconds above 0, at most 1");
+    } else if (name == "--documents") {
+      options.documents = value;
+    } else if (arg.compare(0, 2, "--") == 0) {
+      throw std::runtime_error("unknown option " + name + " (see --help)");
+    } else if (options.bundle.empty()) {
+      options.bundle = arg;
+    } else {
+      throw std::runtime_error("one bundle folder only (see --help)");
+    }
+  }
+  if (options.bundle.empty()) throw std::runtime_error("expected the bundle folder (see --help)");
+  return options;
+}
+
+// Median, 95th percentile (nearest rank) and largest, in milliseconds.
+struct Spread {
+  double median, p95, max;
+};
+
+Spread spread(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+  const std::size_t rank = std::size_t(std::ceil(0.95 * double(n)));
+  return Spread{median * 1e3, values[std::max<std::size_t>(rank, 1) - 1] * 1e3, values[n - 1] * 1e3};
+}
+
+// The harness's own hold on the game's interpreter and table.
+class Harness {
+ public:
+  explicit Harness(GameLua& game) : m_game(game) {
+    game.registerLuaMethod("harnessState", this, &Harness::grab);
+    game.call("harnessState");
+    game.registerLuaMethod("harnessDrawBegins", &m_clock, &FrameClock::drawBegins);
+    game.registerLuaMethod("harnessDrawEnds", &m_clock, &FrameClock::drawEnds);
+    run("local names = { 'drawGameNative', 'drawBackgroundNative', 'drawForegroundNative', 'drawParticlesNative',\n"
+        "                'drawRect', 'drawTexturedRect', 'drawLine2D' }\n"
+        "local function wrap(t, name)\n"
+        "  local f = t[name]\n"
+        "  if _G.type(f) ~= 'function' then return end\n"
+        "  local begins, ends = harnessDrawBegins, harnessDrawEnds\n"
+        "  t[name] = function(...) begins() f(...) ends() end\n"
+        "end\n"
+        "for _, name in _G.ipairs(names) do wrap(this, name) end\n"
+        "if _G.res then wrap(_G.res, 'drawSprite') wrap(_G.res, 'drawString') end\n");
+    game.setFrameObserver(&m_clock);
+  }
+  ~Harness() { m_game.setFrameObserver(nullptr); }
+
+  void run(const std::string& code) {
+    io::ByteArrayInputStream in(code.data(), int(code.size()));
+    m_state->compile(&in, int(code.size()), lang::String("zu-frames"), &m_game);
+  }
+  void startLevel(const std::string& level) {
+    std::string quoted;
+    for (char c : level) {
+      if (c == '\\' || c == '\'') quoted += '\\';
+      quoted += c;
+    }
+    run("if _G.type(_G.rawget(this, 'startLevel')) == 'function' then startLevel('" + quoted + "') else loadLevel('" +
+        quoted + "') end");
+  }
+  FrameClock& clock() { return m_clock; }
+
+ private:
+  int grab(lua::LuaState* state) {
+    m_state = state;
+    return 0;
+  }
+  GameLua& m_game;
+  lua::LuaState* m_state = nullptr;
+  FrameClock m_clock;
+};
+
+int runHarness(const Options& options) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  std::srand(1);
+
+  std::string documents = options.documents;
+  std::string temporary;
+  if (documents.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zu-frames-XXXXXX";
+    if (!mkdtemp(&pattern[0])) throw std::runtime_error("cannot make a temporary folder: " + std::string(std::strerror(errno)));
+    documents = temporary = pattern;
+  }
+  std::string error;
+  if (!platform::makeFolders(documents, error)) throw std::runtime_error(error);
+  io::Settings::instance().loadFiles(options.bundle.c_str(), documents.c_str());
+  platform::setBundlePath(options.bundle);
+  platform::setDocumentsPath(documents);
+
+  const double startWall = seconds(CLOCK_MONOTONIC);
+  const double startCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
+  const std::int64_t step = std::llround(options.step * 1e6);
+  int code = 0;
+  {
+    AppController controller;
+    platform::HeadlessApplication application;
+    application.launch(controller);
+    controller.stopUpdate();
+    GameApp* app = static_cast<GameApp*>(controller.app());
+    if (!app) throw std::runtime_error("the game did not start");
+
+    application.advanceTimeMicros(step);
+    controller.update();
+    platform::gl.glFinish();
+    const double firstWall = seconds(CLOCK_MONOTONIC) - startWall;
+    const double firstCpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
+
+    // Lets go of the game before the application ends it.
+    std::unique_ptr<Harness> harness(new Harness(*app->getGameLua()));
+    if (!options.level.empty()) harness->startLevel(options.level);
+    FrameClock& clock = harness->clock();
+    auto frame = [&](int number) {
+      clock.begin();
+      application.advanceTimeMicros(step);
+      controller.update();
+      platform::gl.glFinish();
+      clock.switchTo(OTHER);
+      if (application.terminationRequested()) throw std::runtime_error("the game quit at frame " + std::to_string(number));
+      if (!clock.done())
+        throw std::runtime_error("frame " + std::to_string(number) + " ended early (an exception from the game)");
+    };
+    for (int i = 0; i < options.warmup; ++i) frame(i + 1);
+
+    std::vector<double> wall[PART_COUNT + 1];
+    std::vector<double> cpu[PART_COUNT + 1];
+    for (int i = 0; i < options.frames; ++i) {
+      frame(options.warmup + i + 1);
+      double wallSum = 0.0;
+      double cpuSum = 0.0;
+      for (int p = 0; p < PART_COUNT; ++p) {
+        wall[p].push_back(clock.wall(p));
+        cpu[p].push_back(clock.cpu(p));
+        wallSum += clock.wall(p);
+        cpuSum += clock.cpu(p);
+      }
+      wall[PART_COUNT].push_back(wallSum);
+      cpu[PART_COUNT].push_back(cpuSum);
+    }
+
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("zu-frames: %s, level %s, %d frames of %.3f ms (after %d warm-up frames)\n", options.bundle.c_str(),
+                options.level.empty() ? "(none)" : options.level.c_str(), options.frames, options.step * 1e3,
+                options.warmup);
+    std::printf("launch to the end of the first frame: %.1f ms wall, %.1f ms CPU\n", firstWall * 1e3, firstCpu * 1e3);
+    std::printf("peak resident memory: %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
+    std::printf("%-12s %28s   %28s\n", "ms per frame", "wall: median    p95     max", "CPU: median    p95     max");
+    for (int p = 0; p <= PART_COUNT; ++p) {
+      const Spread w = spread(wall[p]);
+      const Spread c = spread(cpu[p]);
+      std::printf("%-12s %12.3f %7.3f %7.3f   %11.3f %7.3f %7.3f\n", p == PART_COUNT ? "frame" : PART_NAMES[p],
+                  w.median, w.p95, w.max, c.median, c.p95, c.max);
+    }
+    harness.reset();
+    code = application.finish();
+  }
+  io::Settings::instance().clear();
+  if (!temporary.empty()) std::filesystem::remove_all(temporary);
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runHarness(parseOptions(argc, argv));
+  } catch (const lang::Exception& e) {
+    const lang::String message = e.getMessage().format();
+    std::fprintf(stderr, "zu-frames: %.*s\n", int(message.length()), message.data());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zu-frames: %s\n", e.what());
+  }
+  return 1;
+}

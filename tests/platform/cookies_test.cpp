@@ -1,0 +1,87 @@
+// The cookie store: what an answer may set, what a request carries, expiry, keeping
+// cookies in a file.
+
+#include <platform/cookies.h>
+
+#include <support/TempFolder.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using platform::CookieStore;
+using platform::URL;
+
+class CookieStoreTest : public ::testing::Test {
+ protected:
+  CookieStore m_store = CookieStore();
+};
+
+TEST_F(CookieStoreTest, SetCookieRules) {
+  const URL from("https://www.example.com/veltra/signin.vuid");
+  struct Case {
+    const char* header;
+    const char* request;   // address asked about
+    const char* expected;  // its Cookie field
+  } cases[] = {
+      {"a=1", "https://www.example.com/veltra/x", "a=1"},
+      {"a=1", "https://www.example.com/other", ""},  // default path is /veltra
+      {"a=1; Path=/", "https://www.example.com/other", "a=1"},
+      {"a=1", "https://sub.www.example.com/veltra/x", ""},  // host-only
+      {"a=1; Domain=.example.com; Path=/", "https://api.example.com/", "a=1"},
+      {"a=1; Domain=elsewhere.com; Path=/", "https://elsewhere.com/", ""},  // not the setter's domain
+      {"a=1; Secure; Path=/", "http://www.example.com/", ""},
+      {"a=1; Path=/veltra", "https://www.example.com/veltrax", ""},
+      {"a=1; Max-Age=0; Path=/", "https://www.example.com/", ""},
+      {"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Path=/", "https://www.example.com/", ""},
+      {"=1; Path=/", "https://www.example.com/", ""},
+  };
+  for (const Case& c : cases) {
+    CookieStore store;
+    store.setCookiesFromHeaders({c.header}, from);
+    EXPECT_EQ(store.cookieHeaderForURL(URL(c.request)), c.expected) << c.header << " for " << c.request;
+  }
+}
+
+TEST_F(CookieStoreTest, ReplacesByNameDomainAndPathAndDeletesWithAnExpiredDate) {
+  const URL from("https://h/veltra/a");
+  m_store.setCookiesFromHeaders({"s=1; Path=/veltra/", "t=2; Path=/veltra/"}, from);
+  m_store.setCookiesFromHeaders({"s=3; Path=/veltra/"}, from);
+  EXPECT_EQ(m_store.cookieHeaderForURL(URL("https://h/veltra/b")), "t=2; s=3");
+  m_store.setCookiesFromHeaders({"t=; Max-Age=-1; Path=/veltra/"}, from);
+  EXPECT_EQ(m_store.cookieHeaderForURL(URL("https://h/veltra/b")), "s=3");
+}
+
+TEST_F(CookieStoreTest, LongerPathsComeFirst) {
+  const URL from("https://h/veltra/deep/page");
+  m_store.setCookiesFromHeaders({"root=1; Path=/", "deep=2; Path=/veltra/deep"}, from);
+  EXPECT_EQ(m_store.cookieHeaderForURL(URL("https://h/veltra/deep/x")), "deep=2; root=1");
+}
+
+TEST_F(CookieStoreTest, ExpiringCookiesOutliveTheStoreInAPrivateFile) {
+  zutest::TempFolder folder;
+  const std::string file = folder / "cookies";
+  {
+    CookieStore store;
+    store.setStorageFile(file);
+    store.setCookiesFromHeaders({"keep=1; Path=/; Max-Age=3600", "session=2; Path=/"}, URL("https://h/"));
+  }
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  CookieStore later;
+  later.setStorageFile(file);
+  EXPECT_EQ(later.cookieHeaderForURL(URL("https://h/")), "keep=1");
+
+  zutest::writeFile(file, "[{\"name\": 5}, \"junk\", {\"name\":\"x\"}]");
+  CookieStore damaged;
+  damaged.setStorageFile(file);
+  EXPECT_TRUE(damaged.allCookies().empty());
+  zutest::writeFile(file, "not json at all");
+  damaged.setStorageFile(file);
+  EXPECT_TRUE(damaged.allCookies().empty());
+}
+
+}  // namespace

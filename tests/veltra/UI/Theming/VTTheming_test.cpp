@@ -1,0 +1,370 @@
+// Themes: unpacking archives from the bundle (good, hostile, oversized and damaged ones),
+// the content folder, skin and image lookups, colours and the master skin's settings, a
+// remote theme from the local fake service, and the built-in page descriptions.
+
+#include "../ThemeFixture.h"
+
+#include <system/Session/VTPrivateSession.h>
+#include <system/UI/Theming/VTTheming.h>
+#include <system/VTConfig.h>
+#include <system/VTLog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+using json = nlohmann::json;
+using zutest::ZipEntry;
+
+class VTThemingTest : public zutest::ThemeTest {
+ protected:
+  VTTheming* theming() { return VTTheming::sharedInstance(); }
+  std::string themeRoot() const { return m_folder / "veltra_themes"; }
+  bool exists(const std::string& path) const {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+  }
+  // Nothing under the documents folder but the bundle, the fake's files, the root folder
+  // and what lies below it.
+  void expectNothingOutsideTheRoot() {
+    for (const std::string& p : documentTree())
+      EXPECT_TRUE(p.rfind("veltra_themes", 0) == 0 || p.rfind("fake-service", 0) == 0 || p.rfind("bundle", 0) == 0)
+          << p;
+  }
+  json button() { return json{{"items", json::array({json{{"id", "b"}, {"type", "button"}}})}}; }
+};
+
+TEST_F(VTThemingTest, GoodThemeUnpacksAndItsSkinsAndImagesAreFound) {
+  auto entries = zutest::themeEntries("zarnok", zutest::standardMaster(), {{"popup", button()}},
+                                      {{"images/red.png", zutest::solidPng(4, 2, 0xFFFF0000)}});
+  entries.push_back({"__MACOSX/", ""});
+  entries.push_back({"__MACOSX/._master.vtd", "junk"});
+  writeTheme("zarnok_002", entries);
+
+  theming()->setCurrentTheme("zarnok_002");
+  EXPECT_EQ(theming()->currentThemePath(), themeRoot() + "/zarnok_002/zarnok");
+  EXPECT_TRUE(theming()->isThemeAvailableLocally("anything"));
+  EXPECT_EQ(theming()->getSkinDescription("popup"), button());
+  EXPECT_EQ(theming()->getMasterDictionary(), zutest::standardMaster());
+  EXPECT_TRUE(theming()->getSkinDescription("missing").is_null());
+
+  lang::Ptr<ui::Image> a = theming()->getImageFromPath("theme://images/red.png");
+  lang::Ptr<ui::Image> b = theming()->getImageFromPath("images/red.png");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->width(), 4);
+  EXPECT_EQ(a->height(), 2);
+  EXPECT_EQ(a->premultipliedRGBA(), b->premultipliedRGBA());
+  EXPECT_EQ(a->premultipliedRGBA()[0], 255);
+  EXPECT_FALSE(theming()->getImageFromPath(""));
+  EXPECT_FALSE(theming()->getImageFromPath("theme://images/none.png"));
+  expectNothingOutsideTheRoot();
+}
+
+TEST_F(VTThemingTest, ImagePathsStayInsideTheContentFolder) {
+  writeTheme("zarnok_002", zutest::themeEntries("zarnok", zutest::standardMaster(), {},
+                                                {{"images/red.png", zutest::solidPng(1, 1, 0xFFFF0000)}}));
+  // A picture beside the theme folder, which no path may reach.
+  std::ofstream(m_folder / "veltra_themes_secret.png") << zutest::solidPng(1, 1, 0xFF00FF00);
+  theming()->setCurrentTheme("zarnok_002");
+  for (const std::string path : {"theme://../red.png", "theme://images/../../zarnok/images/red.png",
+                                 "../../../veltra_themes_secret.png", "/etc/passwd", "theme:///etc/passwd",
+                                 "images/theme://red.png"})
+    EXPECT_FALSE(theming()->getImageFromPath(path)) << path;
+  // "theme://" counts only as a prefix; other dots and slashes that stay inside are fine.
+  EXPECT_TRUE(theming()->getImageFromPath("theme://./images//red.png"));
+  // Skin names become file names only when they are plain words.
+  for (const std::string skin : {"../zarnok/master", "master.vtd", "", "a b"})
+    EXPECT_TRUE(theming()->getSkinDescription(skin).is_null()) << skin;
+}
+
+TEST_F(VTThemingTest, ThreeTopLevelEntriesOrTwoContentFoldersGiveNoContentFolder) {
+  writeTheme("zarnok_002", {{"a/master.vtd", zutest::standardMaster().dump()}, {"b/x", "1"}, {"c/y", "2"}});
+  theming()->setCurrentTheme("zarnok_002");
+  EXPECT_EQ(theming()->currentThemePath(), "");
+  EXPECT_FALSE(theming()->isThemeAvailableLocally("zarnok_002"));
+  EXPECT_TRUE(theming()->getSkinDescription("master").is_null());
+
+  // Each later selection clears the store and unpacks the archive again.
+  writeTheme("zarnok_002", zutest::themeEntries("zarnok", zutest::standardMaster(), {}));
+  VTTheming::releaseSharedInstance();
+  theming()->setCurrentTheme("zarnok_002");
+  EXPECT_EQ(theming()->currentThemePath(), themeRoot() + "/zarnok_002/zarnok");
+  EXPECT_FALSE(exists(themeRoot() + "/zarnok_002/a"));
+
+  // Two folders, neither "__MACOSX": which one wins would depend on the listing order.
+  writeTheme("other", {{"a/master.vtd", zutest::standardMaster().dump()}, {"b/master.vtd", "{}"}});
+  VTTheming::releaseSharedInstance();
+  theming()->setCurrentTheme("other");
+  EXPECT_EQ(theming()->currentThemePath(), "");
+  EXPECT_TRUE(theming()->getMasterDictionary().is_null());
+}
+
+TEST_F(VTThemingTest, HostileArchivesAreRefusedWholeAndLeaveNothingBehind) {
+  const std::string good = zutest::standardMaster().dump();
+  const std::vector<std::pair<const char*, std::vector<ZipEntry>>> cases = {
+      {"climbs out", {{"zarnok/master.vtd", good}, {"zarnok/../../escaped.txt", "x"}}},
+      {"climbs out at once", {{"../escaped.txt", "x"}, {"zarnok/master.vtd", good}}},
+      {"absolute", {{"zarnok/master.vtd", good}, {"/tmp/zu-theme-escaped.txt", "x"}}},
+      {"link", {{"zarnok/master.vtd", good}, {"zarnok/images", "/etc", true}}},
+      {"link then through it", {{"zarnok/l", "..", true}, {"zarnok/l/escaped.txt", "x"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    VTTheming::releaseSharedInstance();
+    writeTheme("zarnok_002", c.second);
+    const long checks = VTFailedCheckCount();
+    theming()->setCurrentTheme("zarnok_002");
+    EXPECT_GT(VTFailedCheckCount(), checks);
+    EXPECT_TRUE(logged("[VTTheming] unable to unzip theme file"));
+    EXPECT_FALSE(theming()->isThemeAvailableLocally("zarnok_002"));
+    EXPECT_TRUE(theming()->getMasterDictionary().is_null());
+    EXPECT_FALSE(exists(m_folder / "escaped.txt"));
+    EXPECT_FALSE(exists("/tmp/zu-theme-escaped.txt"));
+    // Not even the part before the bad entry: the private folder went with it.
+    EXPECT_EQ(documentTree(), (std::vector<std::string>{"bundle", "bundle/zarnok_002.veltratheme",
+                                                        "fake-service-ca.pem", "veltra_themes"}));
+  }
+}
+
+TEST_F(VTThemingTest, ArchivesBeyondTheLimitsAreRefused) {
+  std::vector<ZipEntry> many{{"zarnok/master.vtd", zutest::standardMaster().dump()}};
+  for (int i = 0; i < VTConfig::MAX_THEME_ENTRIES; ++i) many.push_back({"zarnok/f" + std::to_string(i), ""});
+  writeTheme("many", many);
+  theming()->setCurrentTheme("many");
+  EXPECT_TRUE(logged("more than 4096 entries"));
+  EXPECT_FALSE(theming()->isThemeAvailableLocally("many"));
+
+  VTTheming::releaseSharedInstance();
+  writeTheme("huge", {{"zarnok/master.vtd", zutest::standardMaster().dump()},
+                      {"zarnok/big.bin", std::string(VTConfig::MAX_THEME_BYTES + 1, '\0')}});
+  theming()->setCurrentTheme("huge");
+  EXPECT_TRUE(logged("bytes unpacked"));
+  EXPECT_FALSE(theming()->isThemeAvailableLocally("huge"));
+  EXPECT_EQ(documentTree().size(), 5u);  // bundle, its two archives, the CA file, the empty root
+}
+
+TEST_F(VTThemingTest, DamagedOrMissingArchivesAreReported) {
+  auto entries = zutest::themeEntries("zarnok", zutest::standardMaster(), {{"popup", button()}});
+  writeTheme("zarnok_002", entries);
+  std::string bytes;
+  {
+    std::ifstream in(bundle() + "/zarnok_002.veltratheme", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // A flipped byte inside the compressed data fails its CRC or its inflation.
+  std::string flipped = bytes;
+  flipped[60] = char(flipped[60] ^ 0x55);
+  std::ofstream(bundle() + "/flipped.veltratheme", std::ios::binary) << flipped;
+  std::ofstream(bundle() + "/cut.veltratheme", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream(bundle() + "/text.veltratheme", std::ios::binary) << "not a zip";
+  for (const char* name : {"flipped", "cut", "text"}) {
+    SCOPED_TRACE(name);
+    VTTheming::releaseSharedInstance();
+    theming()->setCurrentTheme(name);
+    EXPECT_FALSE(theming()->isThemeAvailableLocally(name));
+    EXPECT_TRUE(theming()->getSkinDescription("popup").is_null());
+  }
+  VTTheming::releaseSharedInstance();
+  theming()->setCurrentTheme("nowhere");
+  EXPECT_TRUE(logged("[VTTheming] unable to find theme file in the bundle at " + bundle() + "/nowhere.veltratheme"));
+  // Names that are not one folder name never reach the file system.
+  VTTheming::releaseSharedInstance();
+  theming()->setCurrentTheme("../zarnok_002");
+  EXPECT_EQ(theming()->currentThemePath(), "");
+}
+
+TEST_F(VTThemingTest, AnUnpackedThemeIsUsedAsItIsAndOthersStay) {
+  writeTheme("one", zutest::themeEntries("one", zutest::standardMaster(), {{"popup", button()}}));
+  writeTheme("two", zutest::themeEntries("two", zutest::standardMaster(), {}));
+  theming()->setCurrentTheme("one");
+  VTTheming::releaseSharedInstance();
+  theming()->setCurrentTheme("two");  // "one" goes: a new theme clears the store first
+  EXPECT_FALSE(exists(themeRoot() + "/one"));
+  theming()->setCurrentTheme("two");
+  VTTheming::releaseSharedInstance();
+  std::remove((bundle() + "/two.veltratheme").c_str());
+  theming()->setCurrentTheme("two");  // unpacked already: the archive is not needed
+  EXPECT_TRUE(theming()->isThemeAvailableLocally("two"));
+  EXPECT_EQ(theming()->getMasterConfigTableHeaderHeight(), 22);
+  // Selecting another theme within one singleton looks for that theme's folder again.
+  theming()->setCurrentTheme("one");
+  EXPECT_EQ(theming()->currentThemePath(), themeRoot() + "/one/one");
+  EXPECT_EQ(theming()->getSkinDescription("popup"), button());
+}
+
+TEST_F(VTThemingTest, ColourStrings) {
+  struct Case {
+    const char* text;
+    bool valid;
+    float r, g, b, a;
+  };
+  const Case cases[] = {
+      {"1A2B3C", true, 26 / 255.f, 43 / 255.f, 60 / 255.f, 1.f},
+      {"FFFFFF80", true, 1.f, 1.f, 1.f, 128 / 255.f},
+      {"ff0000FF", true, 1.f, 0.f, 0.f, 1.f},
+      {"1G2HZZ", true, 1 / 255.f, 2 / 255.f, 0.f, 1.f},  // a pair reads as far as its digits go
+      {"12345", false, 0, 0, 0, 0},
+      {"", false, 0, 0, 0, 0},
+      {"1234567", false, 0, 0, 0, 0},
+      {"123456789", false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const long checks = VTFailedCheckCount();
+    const std::optional<ui::Color> colour = VTTheming::uiColorFromString(c.text);
+    ASSERT_EQ(colour.has_value(), c.valid);
+    EXPECT_EQ(VTFailedCheckCount(), checks + (c.valid ? 0 : 1));
+    if (!c.valid) continue;
+    EXPECT_FLOAT_EQ(colour->r, c.r);
+    EXPECT_FLOAT_EQ(colour->g, c.g);
+    EXPECT_FLOAT_EQ(colour->b, c.b);
+    EXPECT_FLOAT_EQ(colour->a, c.a);
+  }
+}
+
+TEST_F(VTThemingTest, MasterSkinSettings) {
+  json master = zutest::standardMaster();
+  master["tablescrollindicatorcolor"] = "white";
+  master["tablegroupheaderheight"] = 1e12;
+  writeTheme("zarnok_002", zutest::themeEntries("zarnok", master, {}));
+  theming()->setCurrentTheme("zarnok_002");
+  EXPECT_EQ(theming()->getMasterConfigTableBackgroundColour()->argb(), 0xFF102030u);
+  EXPECT_EQ(theming()->getMasterConfigTableItemSeparatorColor()->argb(), 0xFF808080u);
+  EXPECT_EQ(theming()->getMasterConfigTableSeparatorStyle(), VTTableSeparatorStyleSingleLine);
+  EXPECT_EQ(theming()->getMasterConfigTableHeaderHeight(), INT_MAX);  // held, not wrapped
+  EXPECT_EQ(theming()->getMasterConfigScrollIndicatorStyle(), VTScrollIndicatorStyleWhite);
+  EXPECT_EQ(theming()->getMasterConfigShortcutColorFromId("red")->argb(), 0xFFFF0000u);
+  EXPECT_FALSE(theming()->getMasterConfigShortcutColorFromId("blue"));
+
+  for (const json& value : {json("black"), json(3)}) {
+    master["tablescrollindicatorcolor"] = value;
+    master["tableitemshaveseparator"] = 2;
+    writeTheme("t" + value.dump(), zutest::themeEntries("x", master, {}));
+    VTTheming::releaseSharedInstance();
+    theming()->setCurrentTheme("t" + value.dump());
+    EXPECT_EQ(theming()->getMasterConfigScrollIndicatorStyle(), VTScrollIndicatorStyleBlack);
+    EXPECT_EQ(theming()->getMasterConfigTableSeparatorStyle(), VTTableSeparatorStyleNone);
+  }
+  master.erase("tablescrollindicatorcolor");
+  master.erase("tablebackgroundcolor");
+  master.erase("tablegroupheaderheight");
+  writeTheme("bare", zutest::themeEntries("x", master, {}));
+  VTTheming::releaseSharedInstance();
+  theming()->setCurrentTheme("bare");
+  EXPECT_EQ(theming()->getMasterConfigScrollIndicatorStyle(), VTScrollIndicatorStyleWhite);
+  EXPECT_FALSE(theming()->getMasterConfigTableBackgroundColour());
+  EXPECT_TRUE(logged("[VTTheming] no colour string for table background colour"));
+  EXPECT_EQ(theming()->getMasterConfigTableHeaderHeight(), 0);
+  EXPECT_TRUE(logged("[VTTheming] no tableheaderheight item or not a number"));
+}
+
+TEST_F(VTThemingTest, SkinFilesThatAreNoJSONObjectGiveNothing) {
+  writeTheme("zarnok_002", zutest::themeEntries("zarnok", zutest::standardMaster(), {},
+                                                {{"array.vtd", "[1, 2]"}, {"broken.vtd", "{\"items\": ["},
+                                                 {"deep.vtd", std::string(100000, '[') + std::string(100000, ']')}}));
+  theming()->setCurrentTheme("zarnok_002");
+  for (const char* skin : {"array", "broken", "deep"}) EXPECT_TRUE(theming()->getSkinDescription(skin).is_null()) << skin;
+}
+
+TEST_F(VTThemingTest, ItemLookups) {
+  const json skin = {{"items", json::array({json{{"id", "a"}, {"type", "image"}, {"w", 10}, {"h", 20}},
+                                            json{{"id", "a"}, {"type", "stretchytext"}},
+                                            json{{"id", "b"}, {"x", 1.5}, {"y", -2}, {"w", 3}, {"h", 4}}})}};
+  const json* first = VTTheming::itemForIdInSkinDescription("a", skin);
+  ASSERT_TRUE(first);
+  EXPECT_EQ((*first)["type"], "image");
+  EXPECT_FALSE(VTTheming::itemForIdInSkinDescription("c", skin));
+  EXPECT_TRUE(VTTheming::itemIsStretchy(skin));
+  EXPECT_FALSE(VTTheming::itemIsStretchy(json{{"items", json::array()}}));
+  const long checks = VTFailedCheckCount();
+  EXPECT_FALSE(VTTheming::itemForIdInSkinDescription("a", json{{"noitems", 1}}));
+  EXPECT_FALSE(VTTheming::itemIsStretchy(json()));
+  EXPECT_EQ(VTFailedCheckCount(), checks + 2);
+
+  const ui::Rect onlySize = VTTheming::dimensionsFromItem(*first);
+  EXPECT_TRUE(std::isinf(onlySize.origin.x) && onlySize.origin.x > 0);
+  EXPECT_TRUE(std::isinf(onlySize.origin.y) && onlySize.origin.y > 0);
+  EXPECT_EQ(onlySize.size, ui::Size(10, 20));
+  EXPECT_EQ(VTTheming::dimensionsFromItem(skin["items"][2]), ui::Rect(1.5f, -2, 3, 4));
+  EXPECT_EQ(VTTheming::dimensionsFromItem(json{{"x", 1e300}, {"y", "7"}}).origin.x, 1e6f);
+}
+
+TEST_F(VTThemingTest, RemoteThemeOverHttpsOnly) {
+  zutest::FakeResponse skin;
+  skin.body = button().dump();
+  m_fake.setResponse("GET", "/themes/popup.vtd", skin);
+  zutest::FakeResponse picture;
+  picture.body = zutest::solidPng(2, 2, 0xFFFF0000);
+  picture.contentType = "image/png";
+  m_fake.setResponse("GET", "/themes/images/red.png", picture);
+  const std::string base = "https://" + m_fake.host() + "/themes";
+  theming()->setCurrentTheme(base);
+  EXPECT_TRUE(theming()->_currentThemeIsHttp());
+  EXPECT_EQ(theming()->getSkinDescription("popup"), button());
+  lang::Ptr<ui::Image> image = theming()->getImageFromPath("theme://images/red.png");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 2);
+  EXPECT_TRUE(theming()->getSkinDescription("none").is_null());  // 404
+  EXPECT_EQ(theming()->currentThemePath(), "");
+  EXPECT_FALSE(exists(themeRoot()));  // nothing is unpacked for it
+
+  VTTheming::releaseSharedInstance();
+  const size_t requests = m_fake.requestCount();
+  theming()->setCurrentTheme("http://" + m_fake.host() + "/themes");
+  EXPECT_TRUE(logged("[VTTheming] refused the remote theme at an http address"));
+  EXPECT_TRUE(theming()->getSkinDescription("popup").is_null());
+  EXPECT_EQ(m_fake.requestCount(), requests);
+  // "http://" anywhere but at the start is a local name, and not one folder name.
+  VTTheming::releaseSharedInstance();
+  theming()->setCurrentTheme("zarnok_http://x");
+  EXPECT_FALSE(theming()->_currentThemeIsHttp());
+  EXPECT_EQ(theming()->currentThemePath(), "");
+}
+
+TEST_F(VTThemingTest, StockAutorotationAnswerFollowsTheSession) {
+  VTPrivateSession* session = VTPrivateSession::sharedInstance();
+  EXPECT_TRUE(theming()->shouldAutorotateToInterfaceOrientationStockAnswer(1));
+  EXPECT_FALSE(theming()->shouldAutorotateToInterfaceOrientationStockAnswer(3));
+  session->lockToOrientation(3);
+  EXPECT_TRUE(theming()->shouldAutorotateToInterfaceOrientationStockAnswer(3));
+  EXPECT_FALSE(theming()->shouldAutorotateToInterfaceOrientationStockAnswer(4));
+  session->lockToOrientation(2);  // portrait upside down is answered as portrait
+  EXPECT_TRUE(theming()->shouldAutorotateToInterfaceOrientationStockAnswer(1));
+  session->lockToOrientation(0);
+}
+
+TEST_F(VTThemingTest, BuiltInPageDescriptions) {
+  struct Case {
+    lang::Ptr<VTUIDescription> page;
+    const char* type;
+    json element;
+  };
+  const Case cases[] = {
+      {theming()->uiDescriptionForOneButtonDialogWithTitleBodyButton1("T", "B", "1"), "dialog_onebutton",
+       {{"title", "T"}, {"body", "B"}, {"buttontext1", "1"}}},
+      {theming()->uiDescriptionForTwoButtonDialogWithTitleBodyButton1Button2("T", "B", "Yes", "No"), "dialog_twobutton",
+       {{"title", "T"}, {"body", "B"}, {"buttontext1", "Yes"}, {"buttontext2", "No"}}},
+      {theming()->uiDescriptionForPopupWithTitleBody("T", "B"), "popup", {{"title", "T"}, {"body", "B"}}},
+      {theming()->uiDescriptionForSplashDialog(), "dialog_splash", json::object()},
+      {theming()->uiDescriptionForFullScreenSplashAsLandscape(true), "splash_landscape", json::object()},
+      {theming()->uiDescriptionForFullScreenSplashAsLandscape(false), "splash_portrait", json::object()},
+      {theming()->uiDescriptionForNoConnection(), "dialog_onebutton",
+       {{"title", "Internet Unavailable"},
+        {"body", "\nYou are not currently connected to the Internet.\n\nPlease try again later."},
+        {"buttontext1", "OK"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    json element = c.element;
+    element["type"] = c.type;
+    EXPECT_EQ(c.page->_mainDataDictionary(), (json{{"uitype", c.type}, {"uidata", element}}));
+    EXPECT_EQ(c.page->_fetchPriority(), 10000);
+    EXPECT_TRUE(c.page->_url().empty());
+    ASSERT_TRUE(c.page->flatUIElement());
+    EXPECT_EQ((*c.page->flatUIElement())["type"], c.type);
+  }
+}
+
+}  // namespace

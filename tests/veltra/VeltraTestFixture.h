@@ -1,0 +1,199 @@
+// The social client's test fixture: a documents folder (in memory where the system has a
+// memory file system, so archive syncs cost nothing), the local fake service, the
+// client's configuration pointing at it, a virtual clock for the run loop, a fixed
+// device, reachability switched on, and the log captured. Restarting simulates a process
+// killed between two turns of the run loop: the client's objects go, and the documents
+// folder is put back exactly as it was at that moment (nothing their destructors wrote
+// survives).
+#ifndef TESTS_VELTRA_VELTRATESTFIXTURE_H
+#define TESTS_VELTRA_VELTRATESTFIXTURE_H
+
+#include <system/HTTP/VTAsyncPostManager.h>
+#include <system/HTTP/VTFetchManager.h>
+#include <system/Session/VTDataStore.h>
+#include <system/Session/VTPrivateSession.h>
+#include <system/Session/VTServiceConfig.h>
+#include <system/Session/VeltraSession.h>
+
+#include <io/AppDataOutputStream.h>
+#include <platform/cookies.h>
+#include <platform/device.h>
+#include <platform/log.h>
+#include <platform/reachability.h>
+#include <platform/runloop.h>
+#include <platform/urlconnection.h>
+
+#include <support/FakeVeltraService.h>
+#include <support/TempFolder.h>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zutest {
+
+inline const char* memoryFolderBase() {
+  struct stat st;
+  return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr;
+}
+
+class VeltraTest : public ::testing::Test {
+ protected:
+  static constexpr const char* APP_ID = "1234";
+  static constexpr const char* APP_SECRET = "abcdefghij0123456789klmnopqrst";
+  static constexpr const char* PRODUCT = "Zarnok";
+  static constexpr const char* KEY_TEXT = "k3yT3x";
+  static constexpr const char* FACEBOOK_KEY = "0123456789abcdef0123456789ABCDEF";
+  static constexpr const char* UDID = "0123456789abcdef0123456789abcdef01234567";
+
+  VeltraTest() : m_folder(memoryFolderBase()), m_fake(m_folder.path()) {}
+
+  void SetUp() override {
+    io::AppDataOutputStream::setRootPath(m_folder.path().c_str());
+    platform::setLogSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(m_logMutex);
+      m_log.push_back(line);
+    });
+    platform::RunLoop::main().reset();
+    platform::RunLoop::main().setClock([this] { return m_time; });
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    platform::RunLoop::main().runDue();  // the status is settled before the client watches it
+    platform::DeviceInfo device;
+    device.uniqueIdentifier = UDID;
+    device.model = "Desktop";
+    device.systemName = "Linux";
+    device.systemVersion = "6.1.0";
+    device.machine = "x86_64";
+    device.preferredLanguages = {"en-GB"};
+    platform::setDeviceForTesting(&device);
+    platform::CookieStore::shared().setStorageFile("");
+    platform::CookieStore::shared().deleteAllCookies();
+    VTServiceConfig::install(config());
+    setTimeout(5.0);
+  }
+
+  void TearDown() override {
+    dropClient();
+    VTServiceConfig::uninstall();
+    VeltraSession::resetForTesting();
+    platform::CookieStore::shared().setStorageFile("");
+    platform::CookieStore::shared().deleteAllCookies();
+    platform::RunLoop::main().reset();
+    platform::RunLoop::main().setClock(nullptr);
+    platform::setDeviceForTesting(nullptr);
+    platform::setURLConnectionConfig(platform::URLConnectionConfig());
+    platform::setLogSink(nullptr);
+    io::AppDataOutputStream::setRootPath("");
+  }
+
+  VTServiceConfig config() const {
+    VTServiceConfig c;
+    c.serviceHost = m_fake.host();
+    c.productName = PRODUCT;
+    c.keyText = KEY_TEXT;
+    c.facebookKey = FACEBOOK_KEY;
+    c.caBundle = m_fake.caFile();
+    return c;
+  }
+
+  /// Seconds a request may take.
+  void setTimeout(double seconds) {
+    platform::URLConnectionConfig c = platform::urlConnectionConfig();
+    c.caBundle = m_fake.caFile();
+    c.timeout = seconds;
+    platform::setURLConnectionConfig(c);
+  }
+
+  /// The session started with the test identity.
+  VTPrivateSession* startSession() {
+    VeltraSession::initWithAppIDDelegateVersionThemeSecretKey(APP_ID, nullptr, 1.0, "zarnok_002", APP_SECRET);
+    return VTPrivateSession::sharedInstance();
+  }
+
+  /// Lets the client's objects go (their destructors run and write).
+  void dropClient() {
+    VTFetchManager::releaseSharedInstance();
+    VTPrivateSession::releaseSharedInstance();
+    VTDataStore::releaseSharedInstance();
+  }
+
+  /// A process killed now and started again: the documents folder as it is now, nothing
+  /// more; the cookie store read back from its file; the run loop empty.
+  void restart() {
+    const std::map<std::string, std::string> files = documents();
+    platform::CookieStore::shared().setStorageFile("");
+    dropClient();
+    platform::CookieStore::shared().deleteAllCookies();
+    platform::RunLoop::main().reset();
+    for (const auto& f : documents())
+      if (!files.count(f.first)) std::remove((m_folder / f.first).c_str());
+    for (const auto& f : files) writeFile(m_folder / f.first, f.second);
+    VTServiceConfig::install(config());
+    setTimeout(platform::urlConnectionConfig().timeout);
+  }
+
+  /// The files of the documents folder by name (the fake's CA file left out).
+  std::map<std::string, std::string> documents() const {
+    std::map<std::string, std::string> files;
+    if (DIR* dir = opendir(m_folder.path().c_str())) {
+      while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == ".." || name == "fake-service-ca.pem") continue;
+        files[name] = readFile(m_folder / name);
+      }
+      closedir(dir);
+    }
+    return files;
+  }
+
+  /// Turns of the run loop (real time for the network, the virtual clock standing still)
+  /// until done() or seconds have passed.
+  bool runUntil(const std::function<bool()>& done, double seconds = 10.0) {
+    return platform::RunLoop::main().runUntil(done, seconds);
+  }
+  /// Runs until no transfer is under way.
+  bool runUntilIdle(double seconds = 10.0) {
+    return runUntil([] { return platform::URLConnection::activeCount() == 0; }, seconds);
+  }
+  /// Moves the virtual clock and runs one turn.
+  void advance(double seconds) {
+    m_time += seconds;
+    platform::RunLoop::main().runDue();
+  }
+
+  /// Signs the player in as the service would: its cookie for the base URL.
+  void signIn() {
+    platform::CookieStore::shared().setCookiesFromHeaders(
+        {std::string(FakeVeltraService::SESSION_COOKIE) + "=s3ss10n; Path=/veltra/; Secure; HttpOnly; Max-Age=86400"},
+        platform::URL(m_fake.baseURL()));
+  }
+
+  std::vector<std::string> log() {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_log;
+  }
+  bool logged(const std::string& text) {
+    for (const std::string& line : log())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  platform::URL url(const std::string& path) const { return platform::URL(m_fake.baseURL() + path); }
+
+  TempFolder m_folder;
+  FakeVeltraService m_fake;
+  double m_time = 1000.0;
+  std::mutex m_logMutex;
+  std::vector<std::string> m_log;
+};
+
+}  // namespace zutest
+
+#endif

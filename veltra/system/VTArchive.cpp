@@ -1,0 +1,119 @@
+// Keyed archives as CBOR documents, written atomically.
+
+#include <system/VTArchive.h>
+#include <system/VTConfig.h>
+#include <system/VTJSON.h>
+#include <system/VTLog.h>
+
+#include <io/AppDataOutputStream.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VTArchive {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string documentsPath(const char* name) {
+  const lang::String& root = io::AppDataOutputStream::m_rootPath;
+  std::string path(root.data(), size_t(root.length()));
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + name;
+}
+
+bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(&temp[0]);
+  if (fd < 0) {
+    VTLog("[VTArchive] cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) {
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+    return true;
+  }
+  VTLog("[VTArchive] cannot write %s: %s", path.c_str(), std::strerror(errno));
+  std::remove(temp.c_str());
+  return false;
+}
+
+bool write(const std::string& path, const char* name, const nlohmann::json& root) {
+  const nlohmann::json document = {{"archive", name}, {"version", VTConfig::ARCHIVE_VERSION}, {"root", root}};
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = nlohmann::json::to_cbor(document);
+  } catch (const nlohmann::json::exception& e) {
+    VTLog("[VTArchive] cannot encode %s: %s", name, e.what());
+    return false;
+  }
+  return writeFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+}
+
+bool read(const std::string& path, const char* name, nlohmann::json& root) {
+  root = nlohmann::json();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    VTLog("[VTArchive] %s is missing and is read as empty", path.c_str());
+    return false;
+  }
+  std::string bytes;
+  char buffer[65536];
+  size_t n;
+  bool tooLarge = false;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bytes.append(buffer, n);
+    if (bytes.size() > VTConfig::MAX_ARCHIVE_BYTES) {
+      tooLarge = true;
+      break;
+    }
+  }
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  nlohmann::json document;
+  if (tooLarge || readError || !VTParseCBOR(bytes, document) || !document.is_object()) {
+    VTLog("[VTArchive] %s is damaged and is read as empty", path.c_str());
+    return false;
+  }
+  const auto archive = document.find("archive");
+  const auto version = document.find("version");
+  const auto found = document.find("root");
+  if (archive == document.end() || !archive->is_string() || *archive != name || version == document.end() ||
+      !version->is_number_integer() || *version != VTConfig::ARCHIVE_VERSION || found == document.end()) {
+    VTLog("[VTArchive] %s is not a version %d %s archive and is read as empty", path.c_str(), VTConfig::ARCHIVE_VERSION, name);
+    return false;
+  }
+  root = std::move(*found);
+  return true;
+}
+
+}  // namespace VTArchive

@@ -1,0 +1,94 @@
+// JSON and CBOR through nlohmann-json's event parser, with a depth limit: the library
+// builds values without recursion, but a document nested a million deep still costs
+// memory and makes later recursive walks (writing, comparing) overflow the stack.
+
+#include <system/VTConfig.h>
+#include <system/VTJSON.h>
+
+#include <lang/Math.h>
+
+#include <climits>
+
+namespace {
+
+using json = nlohmann::json;
+
+class LimitedBuilder {
+ public:
+  explicit LimitedBuilder(json& result) : m_dom(result, false) {}
+
+  bool null() { return m_dom.null(); }
+  bool boolean(bool v) { return m_dom.boolean(v); }
+  bool number_integer(json::number_integer_t v) { return m_dom.number_integer(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return m_dom.number_unsigned(v); }
+  bool number_float(json::number_float_t v, const json::string_t& s) { return m_dom.number_float(v, s); }
+  bool string(json::string_t& v) { return m_dom.string(v); }
+  bool binary(json::binary_t& v) { return m_dom.binary(v); }
+  bool start_object(std::size_t n) { return enter() && m_dom.start_object(n); }
+  bool key(json::string_t& v) { return m_dom.key(v); }
+  bool end_object() {
+    --m_depth;
+    return m_dom.end_object();
+  }
+  bool start_array(std::size_t n) { return enter() && m_dom.start_array(n); }
+  bool end_array() {
+    --m_depth;
+    return m_dom.end_array();
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    m_failed = true;
+    return m_dom.parse_error(position, token, e);
+  }
+  bool failed() const { return m_failed || m_dom.is_errored(); }
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<json> m_dom;
+  int m_depth = 0;
+  bool m_failed = false;
+
+  bool enter() {
+    if (++m_depth <= VTConfig::MAX_JSON_DEPTH) return true;
+    m_failed = true;
+    return false;
+  }
+};
+
+template <class Parse>
+bool parseLimited(json& out, Parse parse) {
+  json result;
+  LimitedBuilder builder(result);
+  bool ok = false;
+  try {
+    ok = parse(builder) && !builder.failed();
+  } catch (const json::exception&) {
+    ok = false;
+  }
+  out = ok ? std::move(result) : json();
+  return ok;
+}
+
+}  // namespace
+
+bool VTParseJSON(const char* data, size_t size, json& out) {
+  return parseLimited(out, [&](LimitedBuilder& b) {
+    return json::sax_parse(data, data + size, &b, json::input_format_t::json, true);
+  });
+}
+
+bool VTParseCBOR(const std::string& bytes, json& out) {
+  return parseLimited(out, [&](LimitedBuilder& b) {
+    return json::sax_parse(bytes.begin(), bytes.end(), &b, json::input_format_t::cbor, true);
+  });
+}
+
+std::string VTDumpJSON(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+int VTJSONInt(const json& value) {
+  if (value.is_number_integer()) {
+    const long long v = value.is_number_unsigned() ? (long long)std::min<json::number_unsigned_t>(value.get<json::number_unsigned_t>(), LLONG_MAX)
+                                                   : value.get<long long>();
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+  }
+  if (value.is_number_float()) return lang::Math::saturateToInt(value.get<double>());
+  return 0;
+}
