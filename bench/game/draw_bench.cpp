@@ -6,52 +6,23 @@
 #include <GameApp.h>
 #include <GameLua.h>
 #include <Particles.h>
-#include <encrypt.h>
 
 #include "../zu3d/BenchScreen.h"
+#include "game/GameSetup.h"
 #include "support/TempFolder.h"
 #include "support/ToolkitWriters.h"
 
-#include <framework/OSInterface.h>
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
+#include <framework/App.h>
 #include <io/Settings.h>
-#include <platform/folders.h>
 #include <platform/gl.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
-
-const char* const CONTENT_KEY = "7a1c9e0b44d2f3a65c8e17b2094fd3e6a1b2c3d4e5f60718293a4b5c6d7e8f90";
-const char* const SAVE_KEY = "0f1e2d3c4b5a69788796a5b4c3d2e1f00123456789abcdeffedcba9876543210";
-
-lang::Array<unsigned char> hexKey(const std::string& hex) {
-  lang::Array<unsigned char> key;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) key.add((unsigned char)std::stoi(hex.substr(i, 2), nullptr, 16));
-  return key;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-std::string encrypted(const std::string& plain) {
-  lang::Array<unsigned char> in, out;
-  for (char c : plain) in.add((unsigned char)c);
-  if (!encrypt(hexKey(CONTENT_KEY), in, out)) std::abort();
-  return std::string(reinterpret_cast<const char*>(out.data()), size_t(out.size()));
-}
 
 // A text of about 2000 characters: words of 2 to 9 letters, a hyphenated word and a
 // line feed now and then.
@@ -65,26 +36,15 @@ std::string longText() {
   return text.substr(0, 2000);
 }
 
-class BenchOS : public framework::OSInterface {
- public:
-  std::string dataPath;
-  gr::Context* context = nullptr;
-  void loadShaders(const lang::String&, bool) override {}
-  lang::String getDefaultDataPath() override { return lang::String(dataPath.c_str()); }
-  void setResolution(int, int) override {}
-  void setOrientation(gr::Context::OrientationType o) override { context->setOrientation(o); }
-};
-
 // The game started over a small data set with the world's art, its screen in portrait,
 // and the scene of the benchmark built by its script.
 class Scene {
  public:
   Scene() : m_screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT) {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    io::Settings::instance().setOverride("content_key", CONTENT_KEY);
-    io::Settings::instance().setOverride("save_key", SAVE_KEY);
+    gamecore::useTestKeys();
     const std::string data = m_dir.path() + "/data_iphone/";
-    const std::map<std::string, std::string> files = {
+    const gamecore::DataSet scripts{{
         {"scripts/starLimits.lua", "level1 = {10, 20, 30}\n"},
         {"scripts/iphone/leaderboards.lua", "main = \"board.main\"\n"},
         {"scripts/iphone/achievements.lua", "achievementIds = {}\n"},
@@ -94,8 +54,8 @@ class Scene {
          "zoomLevel = 1\nfunction updateValues() end\nfunction createStartUpAssets() end\n"
          "function update() end\nfunction gamePaused() end\nfunction gameResumed() end\n"
          "function runBench(code) local f = _G.assert(_G.loadstring(code)) _G.setfenv(f, this) f() end\n"},
-    };
-    for (const auto& f : files) writeFile(data + f.first, encrypted(f.second));
+    }};
+    scripts.write(m_dir.path() + "/data_iphone");
     std::filesystem::create_directories(data + "images");
     zutest::writeSheet(data + "images/world.sheet",
                        {"world.png",
@@ -129,16 +89,8 @@ class Scene {
     texts.texts = {{longText()}};
     zutest::writeLocalisation(data + "localization/texts.loc", texts);
 
-    const std::string docs = m_dir.path() + "/docs";
-    std::filesystem::create_directories(docs);
-    io::AppDataInputStream::setRootPath(docs.c_str());
-    io::AppDataOutputStream::setRootPath(docs.c_str());
-    platform::setDocumentsPath(docs);
-    m_os.dataPath = m_dir.path();
-    m_os.context = m_screen.context;
-    framework::App::Configuration config;
-    framework::configure(config, m_os);
-    m_app = static_cast<GameApp*>(framework::init(&m_os, m_screen.context));
+    gamecore::useDocumentsFolder(m_dir.path() + "/docs");
+    m_app = gamecore::startGame(m_os, m_dir.path(), m_screen.context);
     m_screen.context->setOrientation(gr::Context::ORIENTATION_PORTRAIT);
 
     std::srand(1);  // the same particles in every run
@@ -199,7 +151,7 @@ class Scene {
  private:
   zutest::TempFolder m_dir;
   benchscreen::Screen m_screen;
-  BenchOS m_os;
+  gamecore::TestOS m_os;
   GameApp* m_app = nullptr;
 };
 

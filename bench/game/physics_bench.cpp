@@ -15,27 +15,20 @@
 //
 // A scene runs for 90 frames (3 s of the game), then is built anew outside the timing.
 #include "../zu3d/BenchScreen.h"
+#include "game/GameSetup.h"
 #include "support/TempFolder.h"
 
 #include <GameApp.h>
 #include <GameLua.h>
-#include <encrypt.h>
 
 #include <framework/App.h>
-#include <framework/OSInterface.h>
-#include <io/AppDataInputStream.h>
-#include <io/AppDataOutputStream.h>
 #include <io/Settings.h>
 #include <lang/Ptr.h>
-
-#include <platform/folders.h>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +48,6 @@ namespace {
 
 const float FRAME = 1.f / 30.f;
 const int FRAMES_PER_SCENE = 90;
-const char* const CONTENT_KEY = "7a1c9e0b44d2f3a65c8e17b2094fd3e6a1b2c3d4e5f60718293a4b5c6d7e8f90";
-const char* const SAVE_KEY = "0f1e2d3c4b5a69788796a5b4c3d2e1f00123456789abcdeffedcba9876543210";
 
 // ---- Scenes ----------------------------------------------------------------------------
 
@@ -90,37 +81,6 @@ std::vector<Box> sceneBoxes(Scene scene, int count) {
 }
 
 // ---- The game ------------------------------------------------------------------------------
-
-class BenchOS : public framework::OSInterface {
- public:
-  std::string dataPath;
-  void loadShaders(const lang::String&, bool) override {}
-  lang::String getDefaultDataPath() override { return lang::String(dataPath.c_str()); }
-  void setResolution(int, int) override {}
-  void setOrientation(gr::Context::OrientationType) override {}
-};
-
-lang::Array<unsigned char> hexKey(const char* hex) {
-  lang::Array<unsigned char> key;
-  for (int i = 0; hex[i] && hex[i + 1]; i += 2) key.add((unsigned char)std::stoi(std::string(hex + i, 2), nullptr, 16));
-  return key;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-void writeEncrypted(const std::string& path, const std::string& plain) {
-  lang::Array<unsigned char> out;
-  if (!encrypt(hexKey(CONTENT_KEY), reinterpret_cast<const unsigned char*>(plain.data()), int(plain.size()), out)) {
-    std::abort();
-  }
-  writeFile(path, std::string(reinterpret_cast<const char*>(out.data()), size_t(out.size())));
-}
 
 // The main script: the tables the world needs, collision callbacks that count, and an
 // update that looks at every object, as a game's drawing and rules do.
@@ -158,26 +118,20 @@ class Game {
  public:
   Game() : m_screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT) {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    const std::string data = m_dir.path() + "/data_iphone";
-    const std::string docs = m_dir.path() + "/docs";
-    std::filesystem::create_directories(docs);
-    writeEncrypted(data + "/scripts/starLimits.lua", "level1 = {10, 20, 30}\n");
-    writeEncrypted(data + "/scripts/iphone/leaderboards.lua", "main = \"board.main\"\n");
-    writeEncrypted(data + "/scripts/iphone/achievements.lua", "achievementIds = {\"first\"}\n");
-    writeEncrypted(data + "/scripts/blocks.lua",
-                   "damageFactors = {normal = {damageMultiplier = {wood = 2}, velocityMultiplier = {wood = 0.5}}}\n");
-    writeEncrypted(data + "/scripts/particles.lua", "particles = {}\n");
-    writeEncrypted(data + "/levels/Bench.lua", "filename = \"Bench.lua\"\n");
-    writeEncrypted(data + "/scripts/gamelogic.lua", GAME_LOGIC);
-    io::Settings::instance().setOverride("content_key", CONTENT_KEY);
-    io::Settings::instance().setOverride("save_key", SAVE_KEY);
-    io::AppDataInputStream::setRootPath(docs.c_str());
-    io::AppDataOutputStream::setRootPath(docs.c_str());
-    platform::setDocumentsPath(docs);
-    framework::App::Configuration config;
-    framework::configure(config, m_os);
-    m_os.dataPath = m_dir.path();
-    m_app = static_cast<GameApp*>(framework::init(&m_os, m_screen.context));
+    const gamecore::DataSet scripts{{
+        {"scripts/starLimits.lua", "level1 = {10, 20, 30}\n"},
+        {"scripts/iphone/leaderboards.lua", "main = \"board.main\"\n"},
+        {"scripts/iphone/achievements.lua", "achievementIds = {\"first\"}\n"},
+        {"scripts/blocks.lua",
+         "damageFactors = {normal = {damageMultiplier = {wood = 2}, velocityMultiplier = {wood = 0.5}}}\n"},
+        {"scripts/particles.lua", "particles = {}\n"},
+        {"levels/Bench.lua", "filename = \"Bench.lua\"\n"},
+        {"scripts/gamelogic.lua", GAME_LOGIC},
+    }};
+    scripts.write(m_dir.path() + "/data_iphone");
+    gamecore::useTestKeys();
+    gamecore::useDocumentsFolder(m_dir.path() + "/docs");
+    m_app = gamecore::startGame(m_os, m_dir.path(), m_screen.context);
   }
   ~Game() {
     framework::App::deleteApp();
@@ -202,11 +156,22 @@ class Game {
     game.setEditing(editing);
   }
 
+  /// Called before each frame: before the first frame of every scene (each
+  /// FRAMES_PER_SCENE frames, the first included) builds the boxes anew, outside the
+  /// timing of state.
+  void beginFrame(benchmark::State& state, const std::vector<Box>& boxes) {
+    if (m_frame++ % FRAMES_PER_SCENE != 0) return;
+    state.PauseTiming();
+    build(boxes);
+    state.ResumeTiming();
+  }
+
  private:
   benchscreen::Screen m_screen;
   zutest::TempFolder m_dir;
-  BenchOS m_os;
+  gamecore::TestOS m_os;
   GameApp* m_app = nullptr;
+  int m_frame = 0;  // frames begun
 };
 
 double microseconds(std::chrono::steady_clock::duration d) {
@@ -222,13 +187,8 @@ void BM_GameFrame(benchmark::State& state) {
   GameLua& lua = game.lua();
   const std::vector<Box> boxes = sceneBoxes(scene, count);
   double physics = 0, publish = 0, script = 0;
-  int frame = 0;
   for (auto _ : state) {
-    if (frame++ % FRAMES_PER_SCENE == 0) {
-      state.PauseTiming();
-      game.build(boxes);
-      state.ResumeTiming();
-    }
+    game.beginFrame(state, boxes);
     const auto t0 = std::chrono::steady_clock::now();
     GameLuaProbe::advance(lua, FRAME);
     const auto t1 = std::chrono::steady_clock::now();
@@ -249,13 +209,8 @@ void BM_GameLuaUpdate(benchmark::State& state) {
   const std::vector<Box> boxes = sceneBoxes(Scene(state.range(0)), int(state.range(1)));
   Game game;
   GameLua& lua = game.lua();
-  int frame = 0;
   for (auto _ : state) {
-    if (frame++ % FRAMES_PER_SCENE == 0) {
-      state.PauseTiming();
-      game.build(boxes);
-      state.ResumeTiming();
-    }
+    game.beginFrame(state, boxes);
     lua.update(FRAME);
   }
 }

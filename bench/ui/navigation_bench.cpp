@@ -4,8 +4,9 @@
 // of its slide timed on its own (frame 0 is the push itself: the new page, its table and
 // the cells in view). The pages come from the local fake service on a virtual clock.
 
+#include "BenchTheme.h"
+
 #include <support/FakeVeltraService.h>
-#include <support/ImageWriters.h>
 #include <support/TempFolder.h>
 #include <support/UiScreen.h>
 
@@ -29,28 +30,14 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
-
-#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using json = nlohmann::json;
-
-void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string png(int w, int h, std::uint32_t argb) {
-  zutest::PngImage image;
-  image.width = w;
-  image.height = h;
-  image.colorType = 6;
-  for (int i = 0; i < w * h; ++i)
-    for (int shift : {16, 8, 0, 24}) image.rows.push_back((unsigned char)(argb >> shift));
-  const zutest::Bytes b = zutest::writePng(image);
-  return std::string(b.begin(), b.end());
-}
 
 json item(const char* id, const char* type, float x, float y, float w, float h, json extra = json::object()) {
   json i = {{"id", id}, {"type", type}, {"x", x}, {"y", y}, {"w", w}, {"h", h}};
@@ -74,30 +61,27 @@ struct Client {
   Client() {
     platform::setLogSink([](const std::string&) {});
     io::AppDataOutputStream::setRootPath(folder.path().c_str());
-    const std::string content = folder / "veltra_themes/bench/bench";
-    for (const std::string& dir : {folder / "veltra_themes", folder / "veltra_themes/bench", content, content + "/images"})
-      mkdir(dir.c_str(), 0700);
-    write(content + "/master.vtd", json{{"tablebackgroundcolor", "102030"}, {"tableitemshaveseparator", 1},
-                                        {"tableitemseparatorcolor", "808080"}, {"tablegroupheaderheight", 22},
-                                        {"textcolour", "FFFFFF"}}
-                                       .dump());
-    write(content + "/images/row.png", png(320, 44, 0xFF203050));
-    write(content + "/images/icon.png", png(32, 32, 0xFFE0C020));
-    write(content + "/images/bar.png", png(320, 160, 0xFF404040));
-    write(content + "/images/tab.png", png(80, 80, 0xFF0000C0));
-    write(content + "/row.vtd",
-          json{{"items", json::array({item("background", "image", 0, 0, 320, 44, {{"themesrc", "images/row.png"}}),
-                                      item("icon", "image", 6, 6, 32, 32, {{"themesrc", "images/icon.png"}}),
-                                      item("name", "onelinetext", 44, 12, 180, 20, {{"size", 14}, {"color", "textcolour"}}),
-                                      item("score", "onelinetext", 230, 12, 84, 20,
-                                           {{"size", 14}, {"color", "FFFFFF"}, {"halign", "right"}})})}}
-              .dump());
+    std::vector<std::pair<std::string, json>> skins = {
+        {"row", json{{"items", json::array({item("background", "image", 0, 0, 320, 44, {{"themesrc", "images/row.png"}}),
+                                           item("icon", "image", 6, 6, 32, 32, {{"themesrc", "images/icon.png"}}),
+                                           item("name", "onelinetext", 44, 12, 180, 20,
+                                                {{"size", 14}, {"color", "textcolour"}}),
+                                           item("score", "onelinetext", 230, 12, 84, 20,
+                                                {{"size", 14}, {"color", "FFFFFF"}, {"halign", "right"}})})}}}};
     for (const char* bar : {"globalnav_portrait", "globalnav_landscape", "basicnav_portrait", "basicnav_landscape"})
-      write(content + "/" + bar + ".vtd",
-            json{{"items", json::array({item("barbg", "image", 0, 0, 320, 160, {{"themesrc", "images/bar.png"}}),
-                                        item("profiletab", "tab", 0, 80, 80, 80,
-                                             {{"image", "images/tab.png"}, {"href", "profile.vuid"}})})}}
-                .dump());
+      skins.push_back({bar, json{{"items", json::array({item("barbg", "image", 0, 0, 320, 160,
+                                                             {{"themesrc", "images/bar.png"}}),
+                                                        item("profiletab", "tab", 0, 80, 80, 80,
+                                                             {{"image", "images/tab.png"}, {"href", "profile.vuid"}})})}}});
+    benchtheme::unpackTheme(folder.path(), "bench",
+                            json{{"tablebackgroundcolor", "102030"}, {"tableitemshaveseparator", 1},
+                                 {"tableitemseparatorcolor", "808080"}, {"tablegroupheaderheight", 22},
+                                 {"textcolour", "FFFFFF"}},
+                            skins,
+                            {{"images/row.png", benchtheme::solidPng(320, 44, 0xFF203050)},
+                             {"images/icon.png", benchtheme::solidPng(32, 32, 0xFFE0C020)},
+                             {"images/bar.png", benchtheme::solidPng(320, 160, 0xFF404040)},
+                             {"images/tab.png", benchtheme::solidPng(80, 80, 0xFF0000C0)}});
     fake.reset(new zutest::FakeVeltraService(folder.path()));
     fake->setPage("profile.vuid", rowsPage("Profile", 20));
     fake->setPage("globalnav.vuid", json{{"cache", "basedata"}, {"uidata", {{"type", "globalnav"}}}});
@@ -163,7 +147,10 @@ struct Dragging {
   }
 };
 
-void DragFrame200Rows(benchmark::State& state) {
+// Each iteration one finger move of the drag and then show(screen); the counter
+// "points_per_frame" is how far the table moved a frame.
+template <class Show>
+void dragFrames(benchmark::State& state, Show show) {
   zutest::UiScreen screen;
   Client client;
   {
@@ -172,32 +159,23 @@ void DragFrame200Rows(benchmark::State& state) {
     for (auto _ : state) {
       const float before = drag.page->tableView()->contentOffset().y;
       drag.move();
-      screen.drawFrame();
+      show(screen);
       travelled += std::fabs(drag.page->tableView()->contentOffset().y - before);
     }
     state.counters["points_per_frame"] = benchmark::Counter(travelled / double(state.iterations()));
   }
   platform::RunLoop::main().reset();
 }
+
+void DragFrame200Rows(benchmark::State& state) {
+  dragFrames(state, [](zutest::UiScreen& screen) { screen.drawFrame(); });
+}
 BENCHMARK(DragFrame200Rows)->Unit(benchmark::kMicrosecond);
 
 // The interface's own part of a drag frame: the move, the rows laid out and recorded
 // (new cells drawn), without the GL drawing.
 void DragLayoutAndRecording200Rows(benchmark::State& state) {
-  zutest::UiScreen screen;
-  Client client;
-  {
-    Dragging drag(screen, client);
-    double travelled = 0;
-    for (auto _ : state) {
-      const float before = drag.page->tableView()->contentOffset().y;
-      drag.move();
-      screen.window().displayIfNeededTree();
-      travelled += std::fabs(drag.page->tableView()->contentOffset().y - before);
-    }
-    state.counters["points_per_frame"] = benchmark::Counter(travelled / double(state.iterations()));
-  }
-  platform::RunLoop::main().reset();
+  dragFrames(state, [](zutest::UiScreen& screen) { screen.window().displayIfNeededTree(); });
 }
 BENCHMARK(DragLayoutAndRecording200Rows)->Unit(benchmark::kMicrosecond);
 

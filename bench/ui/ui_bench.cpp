@@ -3,7 +3,8 @@
 // of a page of 20 skinned rows, replayed and redrawn, against the game's own 2D drawing of
 // 20 sprites. A frame is timed up to the finished picture (present waits for GL).
 
-#include <support/ImageWriters.h>
+#include "BenchTheme.h"
+
 #include <support/TempFolder.h>
 #include <support/UiScreen.h>
 
@@ -21,11 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -86,14 +84,6 @@ struct RowPage {
   explicit RowPage(zutest::UiScreen& screen) {
     platform::setLogSink([](const std::string&) {});
     io::AppDataOutputStream::setRootPath(folder.path().c_str());
-    const std::string content = folder / "veltra_themes/bench/bench";
-    mkdir((folder / "veltra_themes").c_str(), 0700);
-    mkdir((folder / "veltra_themes/bench").c_str(), 0700);
-    mkdir(content.c_str(), 0700);
-    mkdir((content + "/images").c_str(), 0700);
-    write(content + "/master.vtd", json{{"textcolour", "FFFFFF"}}.dump());
-    write(content + "/images/row.png", png(320, 24, 0xFF203050));
-    write(content + "/images/icon.png", png(20, 20, 0xFFE0C020));
     const json skin = {
         {"items", json::array({json{{"id", "background"}, {"type", "image"}, {"x", 0}, {"y", 0}, {"w", 320}, {"h", 24},
                                     {"themesrc", "images/row.png"}},
@@ -103,7 +93,9 @@ struct RowPage {
                                     {"size", 13}, {"color", "textcolour"}},
                                json{{"id", "score"}, {"type", "onelinetext"}, {"x", 230}, {"y", 4}, {"w", 84}, {"h", 18},
                                     {"size", 13}, {"color", "FFFFFF"}, {"halign", "right"}}})}};
-    write(content + "/row.vtd", skin.dump());
+    benchtheme::unpackTheme(folder.path(), "bench", json{{"textcolour", "FFFFFF"}}, {{"row", skin}},
+                            {{"images/row.png", benchtheme::solidPng(320, 24, 0xFF203050)},
+                             {"images/icon.png", benchtheme::solidPng(20, 20, 0xFFE0C020)}});
     VTTheming::sharedInstance()->setCurrentTheme("bench");
     const json rowSkin = VTTheming::sharedInstance()->getSkinDescription("row");
     for (int i = 0; i < 20; ++i) {
@@ -119,17 +111,6 @@ struct RowPage {
     VTTheming::releaseSharedInstance();
     io::AppDataOutputStream::setRootPath("");
     platform::setLogSink(nullptr);
-  }
-  static void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-  static std::string png(int w, int h, std::uint32_t argb) {
-    zutest::PngImage image;
-    image.width = w;
-    image.height = h;
-    image.colorType = 6;
-    for (int i = 0; i < w * h; ++i)
-      for (int shift : {16, 8, 0, 24}) image.rows.push_back((unsigned char)(argb >> shift));
-    const zutest::Bytes b = zutest::writePng(image);
-    return std::string(b.begin(), b.end());
   }
 };
 

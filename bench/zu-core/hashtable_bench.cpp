@@ -14,27 +14,26 @@
 namespace {
 
 // Resource-like names ("data_iphone/images/sprite_1234.png"), and as many absent ones.
+// Each benchmark makes its own and lets them go when it ends, so that no benchmark
+// runs with another's strings alive in the string pool.
 struct Keys {
   std::vector<std::string> present, absent;
   std::vector<lang::String> langPresent, langAbsent;
 };
 
-const Keys& keys(int n) {
-  static std::unordered_map<int, Keys> cache;
-  Keys& k = cache[n];
-  if (k.present.empty()) {
-    for (int i = 0; i < n; ++i) {
-      k.present.push_back("data_iphone/images/sprite_" + std::to_string(i * 7919 % 1000003) + ".png");
-      k.absent.push_back("data_iphone/fonts/glyph_" + std::to_string(i * 7919 % 1000003) + ".fnt");
-    }
-    for (const std::string& s : k.present) k.langPresent.push_back(s.c_str());
-    for (const std::string& s : k.absent) k.langAbsent.push_back(s.c_str());
+Keys keys(int n) {
+  Keys k;
+  for (int i = 0; i < n; ++i) {
+    k.present.push_back("data_iphone/images/sprite_" + std::to_string(i * 7919 % 1000003) + ".png");
+    k.absent.push_back("data_iphone/fonts/glyph_" + std::to_string(i * 7919 % 1000003) + ".fnt");
   }
+  for (const std::string& s : k.present) k.langPresent.push_back(s.c_str());
+  for (const std::string& s : k.absent) k.langAbsent.push_back(s.c_str());
   return k;
 }
 
 void LangHashtableInsert(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   for (auto _ : state) {
     lang::Hashtable<lang::String, int> t;
     int i = 0;
@@ -45,7 +44,7 @@ void LangHashtableInsert(benchmark::State& state) {
 }
 
 void StdHashtableInsert(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   for (auto _ : state) {
     std::unordered_map<std::string, int> t;
     int i = 0;
@@ -56,7 +55,7 @@ void StdHashtableInsert(benchmark::State& state) {
 }
 
 void LangHashtableHit(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   lang::Hashtable<lang::String, int> t;
   int i = 0;
   for (const lang::String& s : k.langPresent) t[s] = i++;
@@ -67,7 +66,7 @@ void LangHashtableHit(benchmark::State& state) {
 }
 
 void StdHashtableHit(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   std::unordered_map<std::string, int> t;
   int i = 0;
   for (const std::string& s : k.present) t[s] = i++;
@@ -77,7 +76,7 @@ void StdHashtableHit(benchmark::State& state) {
 }
 
 void LangHashtableMiss(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   lang::Hashtable<lang::String, int> t;
   int i = 0;
   for (const lang::String& s : k.langPresent) t[s] = i++;
@@ -88,7 +87,7 @@ void LangHashtableMiss(benchmark::State& state) {
 
 // A miss through get() also prepares the key's pair, as the table's lookups do.
 void LangHashtableMissGet(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   lang::Hashtable<lang::String, int> t;
   int i = 0;
   for (const lang::String& s : k.langPresent) t[s] = i++;
@@ -98,7 +97,7 @@ void LangHashtableMissGet(benchmark::State& state) {
 }
 
 void StdHashtableMiss(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   std::unordered_map<std::string, int> t;
   int i = 0;
   for (const std::string& s : k.present) t[s] = i++;
@@ -108,7 +107,7 @@ void StdHashtableMiss(benchmark::State& state) {
 }
 
 void LangHashtableIterate(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   lang::Hashtable<lang::String, int> t;
   int i = 0;
   for (const lang::String& s : k.langPresent) t[s] = i++;
@@ -122,7 +121,7 @@ void LangHashtableIterate(benchmark::State& state) {
 }
 
 void StdHashtableIterate(benchmark::State& state) {
-  const Keys& k = keys(int(state.range(0)));
+  const Keys k = keys(int(state.range(0)));
   std::unordered_map<std::string, int> t;
   int i = 0;
   for (const std::string& s : k.present) t[s] = i++;

@@ -143,7 +143,16 @@ const std::string& indexPath() {
   return path;
 }
 
+// The argument is a number of other strings kept alive in the string pool meanwhile,
+// as a running game keeps its names and texts: parsing must cost the same with them.
+std::vector<lang::String> otherStrings(int n) {
+  std::vector<lang::String> v;
+  for (int i = 0; i < n; ++i) v.push_back(("alive/elsewhere/name_" + std::to_string(i)).c_str());
+  return v;
+}
+
 void LangParseBundleIndex(benchmark::State& state) {
+  const std::vector<lang::String> others = otherStrings(int(state.range(0)));
   const lang::String path(indexPath().c_str());
   for (auto _ : state) {
     io::FileBundle bundle;
@@ -155,6 +164,7 @@ void LangParseBundleIndex(benchmark::State& state) {
 
 // The same index read with streams into std::unordered_map, paths joined by hand.
 void StdParseBundleIndex(benchmark::State& state) {
+  const std::vector<lang::String> others = otherStrings(int(state.range(0)));
   struct Descriptor {
     std::string bundle;
     int offset, size;
@@ -187,5 +197,5 @@ void StdParseBundleIndex(benchmark::State& state) {
 
 BENCHMARK(LangDataInputStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(StdDataInputStream)->Unit(benchmark::kMillisecond);
-BENCHMARK(LangParseBundleIndex)->Unit(benchmark::kMillisecond);
-BENCHMARK(StdParseBundleIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(LangParseBundleIndex)->ArgName("others")->Arg(0)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StdParseBundleIndex)->ArgName("others")->Arg(0)->Arg(200000)->Unit(benchmark::kMillisecond);

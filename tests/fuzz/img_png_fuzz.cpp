@@ -3,9 +3,8 @@
 #include "ImageFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The reader decodes the whole image when it reads the header. Images it accepts
-  // but that are too large to be worth decoding here are skipped by their IHDR;
-  // those it refuses for their size still go through.
+  // Images the reader accepts but that are too large to be worth decoding here are
+  // skipped by their IHDR; those it refuses for their size still go through.
   if (size >= 24) {
     auto be32 = [&](std::size_t at) {
       return std::uint64_t(data[at]) << 24 | std::uint64_t(data[at + 1]) << 16 |

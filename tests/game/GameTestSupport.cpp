@@ -1,7 +1,5 @@
 #include "GameTestSupport.h"
 
-#include <encrypt.h>
-
 #include <framework/App.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
@@ -10,7 +8,6 @@
 #include <lang/Exception.h>
 #include <math/float3.h>
 #include <pf/AccelerometerImpl.h>
-#include <platform/folders.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,52 +26,12 @@ const bool s_nullAudio = [] {
 
 }  // namespace
 
-const char* const CONTENT_KEY_HEX = "7a1c9e0b44d2f3a65c8e17b2094fd3e6a1b2c3d4e5f60718293a4b5c6d7e8f90";
-const char* const SAVE_KEY_HEX = "0f1e2d3c4b5a69788796a5b4c3d2e1f00123456789abcdeffedcba9876543210";
-
-Bytes keyBytes(const std::string& hex) {
-  Bytes key;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) key.add((unsigned char)std::stoi(hex.substr(i, 2), nullptr, 16));
-  return key;
-}
-
 Bytes deviceKey(const std::string& id) {
-  const Bytes content = keyBytes(CONTENT_KEY_HEX);
+  const Bytes content = hexBytes(CONTENT_KEY_HEX);
   Bytes key;
   key.resize(32, 0);
   for (size_t i = 0; i < id.size() && i < 32; ++i) key[int(i)] = content[int(i)] ^ (unsigned char)id[i];
   return key;
-}
-
-std::string toString(const Bytes& bytes) {
-  return bytes.size() ? std::string(reinterpret_cast<const char*>(bytes.data()), size_t(bytes.size())) : std::string();
-}
-
-Bytes toBytes(const std::string& s) {
-  Bytes bytes;
-  for (char c : s) bytes.add((unsigned char)c);
-  return bytes;
-}
-
-std::string encrypted(const Bytes& key, const std::string& plain) {
-  Bytes out;
-  if (!encrypt(key, toBytes(plain), out)) std::abort();
-  return toString(out);
-}
-
-bool decrypted(const Bytes& key, const std::string& cipher, std::string* plain) {
-  Bytes out;
-  if (!decrypt(key, toBytes(cipher), out)) return false;
-  *plain = toString(out);
-  return true;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
 }
 
 std::string readFile(const std::string& path) {
@@ -125,14 +82,6 @@ std::string wavFile(int frames) {
   return w;
 }
 
-void DataSet::write(const std::string& folder) const {
-  const Bytes key = keyBytes(CONTENT_KEY_HEX);
-  for (const auto& file : files) {
-    const bool lua = file.first.size() > 4 && file.first.compare(file.first.size() - 4, 4, ".lua") == 0;
-    writeFile(folder + "/" + file.first, lua ? encrypted(key, file.second) : file.second);
-  }
-}
-
 std::string testGameLogic(const std::string& extra) {
   return R"(
 calls = {}
@@ -167,19 +116,10 @@ DataSet minimalGame(const std::string& extra) {
   return data;
 }
 
-void TestOS::setOrientation(gr::Context::OrientationType orientation) {
-  orientations.push_back(int(orientation));
-  if (context) context->setOrientation(orientation);
-}
-
 void GameTest::SetUp() {
   grtest::ContextTest::SetUp();
-  std::filesystem::create_directories(docsDir());
-  io::AppDataInputStream::setRootPath(docsDir().c_str());
-  io::AppDataOutputStream::setRootPath(docsDir().c_str());
-  platform::setDocumentsPath(docsDir());
-  io::Settings::instance().setOverride("content_key", CONTENT_KEY_HEX);
-  io::Settings::instance().setOverride("save_key", SAVE_KEY_HEX);
+  useDocumentsFolder(docsDir());
+  useTestKeys();
   pf::AccelerometerImpl::sm_data = math::float3(0, 0, 0);
   pf::AccelerometerImpl::sm_dataSmoothed = math::float3(0, 0, 0);
 }
@@ -194,16 +134,8 @@ void GameTest::TearDown() {
 
 GameApp& GameTest::start(const DataSet& data) {
   data.write(dataDir());
-  io::AppDataInputStream::setRootPath(docsDir().c_str());
-  io::AppDataOutputStream::setRootPath(docsDir().c_str());
-  platform::setDocumentsPath(docsDir());
-
-  framework::App::Configuration config;
-  framework::configure(config, m_os);
-  m_os.dataPath = m_dir.path();
-  gr::Context* c = &context(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT);
-  m_os.context = c;
-  m_app = static_cast<GameApp*>(framework::init(&m_os, c));
+  useDocumentsFolder(docsDir());
+  m_app = startGame(m_os, m_dir.path(), &context(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT));
   return *m_app;
 }
 

@@ -1,12 +1,14 @@
-// The game core's fixtures: the file keys as settings, a data folder of encrypted game
-// files made from plain sources, an OS interface that records what the game asks of
-// it, and a test that starts the game on the headless screen.
+// The game core's fixtures: files of the tests, the test script and the smallest data
+// set, and a test that starts the game on the headless screen (over GameSetup's keys,
+// data folder and OS interface).
 //
 //   GameTest: start(minimalGame()) builds a GameApp over a data folder in a temporary
 //   folder; runScript("x = 1") runs Lua text in the game's table through the test
 //   script's own runTest function.
 #ifndef TESTS_GAME_GAMETESTSUPPORT_H
 #define TESTS_GAME_GAMETESTSUPPORT_H
+
+#include "GameSetup.h"
 
 #include "zu3d/gr/GrTestSupport.h"
 
@@ -16,36 +18,16 @@
 #include <GameApp.h>
 #include <GameLua.h>
 
-#include <framework/OSInterface.h>
-#include <lang/Array.h>
-
-#include <map>
 #include <string>
-#include <vector>
 
 namespace gamecore {
 
 using zutest::message;
 using zutest::text;
-using Bytes = lang::Array<unsigned char>;
 
-/// The keys the tests give as the settings "content_key" and "save_key".
-extern const char* const CONTENT_KEY_HEX;
-extern const char* const SAVE_KEY_HEX;
-/// The 32 bytes of 64 hexadecimal digits.
-Bytes keyBytes(const std::string& hex);
 /// The device-bound key for an identifier: content byte i XOR identifier byte i.
 Bytes deviceKey(const std::string& id);
 
-std::string toString(const Bytes& bytes);
-Bytes toBytes(const std::string& s);
-/// The ciphertext of plain under key; the plain text of cipher, or nothing when
-/// decryption fails.
-std::string encrypted(const Bytes& key, const std::string& plain);
-bool decrypted(const Bytes& key, const std::string& cipher, std::string* plain);
-
-/// Writes bytes to path, making the missing folders.
-void writeFile(const std::string& path, const std::string& bytes);
 /// The file's bytes ("" when it cannot be read).
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);
@@ -55,33 +37,12 @@ bool pendingWriteLeft(const std::string& path);
 /// A stereo 16-bit 44100 Hz wave file of frames quiet frames.
 std::string wavFile(int frames);
 
-/// Plain sources of a data folder by relative name. write() encrypts every ".lua"
-/// file with the content key and writes the rest as they are.
-struct DataSet {
-  std::map<std::string, std::string> files;
-  void write(const std::string& folder) const;
-};
-
 /// The main script of the tests: it records its callbacks in the table "calls" and
 /// defines runTest(code), which runs code in the game's table.
 std::string testGameLogic(const std::string& extra = "");
 /// The smallest data set the game starts with: star limits, leaderboards, achievements,
 /// blocks, particles, one level and the main script (testGameLogic(extra)).
 DataSet minimalGame(const std::string& extra = "");
-
-/// The OS interface: the default data path is a folder of the test; a turn of the
-/// screen is recorded and made on the context.
-class TestOS : public framework::OSInterface {
- public:
-  std::string dataPath;
-  gr::Context* context = nullptr;
-  std::vector<int> orientations;  // every setOrientation, in order
-
-  void loadShaders(const lang::String&, bool) override {}
-  lang::String getDefaultDataPath() override { return lang::String(dataPath.c_str()); }
-  void setResolution(int, int) override {}
-  void setOrientation(gr::Context::OrientationType orientation) override;
-};
 
 /// A test with the headless screen, the keys as settings, and the documents folder
 /// "docs" of a temporary folder; the data folder is "data_iphone" beside it.

@@ -19,6 +19,9 @@ namespace gamecore {
 /// The lines the physics tests add to the main script.
 std::string physicsScript();
 
+/// Script text that makes a static ground 40 units wide whose top is at y = 10.
+const char* const GROUND = "createBox('ground', '', 0, 10.5, 40, 1, 0, 0.5, 0, true, false)";
+
 class PhysicsTest : public GameTest {
  protected:
   /// Starts the game with physicsScript() and extra in its main script.
@@ -30,6 +33,10 @@ class PhysicsTest : public GameTest {
   bool boolean(const std::string& expression);
   /// One frame of GameLua with the time step dt.
   void frame(float dt) { game().update(dt); }
+  /// count frames with the time step dt.
+  void frames(int count, float dt = 1.f / 30.f) {
+    for (int i = 0; i < count; ++i) frame(dt);
+  }
   /// The body of the object, or null.
   b2Body* body(const char* name);
   b2World* world() { return game().getWorld(); }

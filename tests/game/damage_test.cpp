@@ -294,7 +294,7 @@ TEST_F(DamageTest, MissingTuningEndsTheFrameAfterTheStepWithTheWorldWhole) {
 // ---- A callback that fails -------------------------------------------------------------------
 
 TEST_F(DamageTest, AnErrorInBlockCollisionReachesTheFrameAfterTheStep) {
-  run("createBox('ground', '', 0, 10.5, 40, 1, 0, 0.5, 0, true, false)");
+  run(GROUND);
   run("createBox('c1', '', -5, 9.45, 1, 1, 1, 0.5, 0, true, false) createBox('c2', '', 5, 9.45, 1, 1, 1, 0.5, 0, true, false)");
   run("onBlock = function(a, b) _G.error('boom from ' .. a .. ' and ' .. b) end");
   try {

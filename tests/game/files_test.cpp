@@ -63,7 +63,7 @@ TEST_F(FilesTest, ADataTableWithANameReplacesTheTableAndWithoutOneFillsTheGameTa
   start(minimalGame());
   game().loadLuaFile("scripts/blocks.lua", "blockTable");
   EXPECT_EQ(eval("blockTable.wood.strength"), "5");
-  writeFile(dataDir() + "/scripts/blocks.lua", encrypted(keyBytes(CONTENT_KEY_HEX), "rock = {strength = 9}"));
+  writeFile(dataDir() + "/scripts/blocks.lua", encrypted(hexBytes(CONTENT_KEY_HEX), "rock = {strength = 9}"));
   game().loadLuaFile("scripts/blocks.lua", "blockTable");
   EXPECT_EQ(eval("blockTable.wood"), "nil");  // replaced, not merged
   EXPECT_EQ(eval("blockTable.rock.strength"), "9");
@@ -74,7 +74,7 @@ TEST_F(FilesTest, ADataTableWithANameReplacesTheTableAndWithoutOneFillsTheGameTa
 // ---- Levels --------------------------------------------------------------------------
 
 TEST_F(FilesTest, ALevelLoadsIntoLoadedObjectsAndABadOneLeavesNone) {
-  const Bytes key = keyBytes(CONTENT_KEY_HEX);
+  const Bytes key = hexBytes(CONTENT_KEY_HEX);
   const struct {
     const char* name;     // level name as the script gives it
     const char* file;     // its file under the data folder, "" for none
@@ -114,7 +114,7 @@ TEST_F(FilesTest, EachLevelLoadReadsTheBlocksAndParticlesAgain) {
   runScript("loadLevel('levels/Level1')");
   EXPECT_EQ(eval("blockTable.wood.strength"), "5");
   EXPECT_EQ(eval("_G.type(particleTable.particles)"), "table");
-  writeFile(dataDir() + "/scripts/blocks.lua", encrypted(keyBytes(CONTENT_KEY_HEX), "glass = {strength = 1}"));
+  writeFile(dataDir() + "/scripts/blocks.lua", encrypted(hexBytes(CONTENT_KEY_HEX), "glass = {strength = 1}"));
   runScript("loadLevel('levels/Level1')");
   EXPECT_EQ(eval("blockTable.wood"), "nil");
   EXPECT_EQ(eval("blockTable.glass.strength"), "1");
@@ -171,7 +171,7 @@ TEST_F(FilesTest, SaveLuaFileEncryptsPersistentTablesAndWritesOthersPlain) {
   start(minimalGame());
   runScript("highscores.score = 10 highscores.name = 'Ann' scratch = {a = 1} saveLuaFile('highscores.lua', 'highscores', true) "
             "saveLuaFile('scripts/scratch.lua', 'scratch', false)");
-  const Bytes saveKey = keyBytes(SAVE_KEY_HEX);
+  const Bytes saveKey = hexBytes(SAVE_KEY_HEX);
   EXPECT_EQ(savedFields(docsDir() + "/highscores.lua", &saveKey), "name=Ann score=10");
   EXPECT_EQ(savedFields(dataDir() + "/scripts/scratch.lua", nullptr), "a=1");
   EXPECT_FALSE(pendingWriteLeft(docsDir() + "/highscores.lua"));
@@ -211,12 +211,12 @@ TEST_F(FilesTest, SavedTablesAreReadUnderTheSaveKeyTheDeviceKeyOrAsPlainTextEach
     std::string bytes;
     const char* fields;
   } cases[] = {
-      {"save key", encrypted(keyBytes(SAVE_KEY_HEX), "a = 1 b = {c = 'd'}"), "a=1 b={}"},
+      {"save key", encrypted(hexBytes(SAVE_KEY_HEX), "a = 1 b = {c = 'd'}"), "a=1 b={}"},
       {"device key", encrypted(deviceKey(DEVICE_ID), "a = 2"), "a=2"},
       {"plain", "a = 3", "a=3"},
-      {"save key, failing text", encrypted(keyBytes(SAVE_KEY_HEX), "x = 1 y = nil + 1"), ""},
+      {"save key, failing text", encrypted(hexBytes(SAVE_KEY_HEX), "x = 1 y = nil + 1"), ""},
       {"plain, failing text", "x = 1 y = nil + 1", ""},
-      {"other key", encrypted(keyBytes(CONTENT_KEY_HEX), "a = 4"), ""},
+      {"other key", encrypted(hexBytes(CONTENT_KEY_HEX), "a = 4"), ""},
       {"empty", "", ""},
       {"too large", big, ""},
       {"bytecode", bytecode, ""},
@@ -257,7 +257,7 @@ TEST_F(FilesTest, TheSettingsAreSavedWhenTheGameEnds) {
   start(minimalGame());
   runScript("settings.sound = false settings.language = 'fi'");
   stop();
-  const Bytes saveKey = keyBytes(SAVE_KEY_HEX);
+  const Bytes saveKey = hexBytes(SAVE_KEY_HEX);
   EXPECT_EQ(savedFields(docsDir() + "/settings.lua", &saveKey), "language=fi sound=false");
 }
 

@@ -91,7 +91,7 @@ TEST_F(GameAppTest, WithoutABundleIndexTheFilesAreReadDirectly) {
 TEST_F(GameAppTest, ABundleServesItsMembersUntilTheGameEnds) {
   // The level and the main script live only in the bundle; the index lists them.
   DataSet loose = minimalGame();
-  const Bytes key = keyBytes(CONTENT_KEY_HEX);
+  const Bytes key = hexBytes(CONTENT_KEY_HEX);
   const std::string level = encrypted(key, "filename = \"Packed.lua\"\nfrom = \"bundle\"\n");
   const std::string main = encrypted(key, testGameLogic("fromBundle = true"));
   loose.files.erase("scripts/gamelogic.lua");
@@ -132,7 +132,7 @@ TEST_F(GameAppTest, TheSavedVolumeIsAppliedWhenItIsANumberWithin0And1) {
       {"other = 1", "0.4"},
   };
   for (const auto& c : cases) {
-    writeFile(docsDir() + "/highscores.lua", encrypted(keyBytes(SAVE_KEY_HEX), c.saved));
+    writeFile(docsDir() + "/highscores.lua", encrypted(hexBytes(SAVE_KEY_HEX), c.saved));
     GameApp& a = start(minimalGame("function startUpAssets() _G.res.createAudioOutput(2, 16, 44100) "
                                    "_G.res.setMasterVolume(0.5) end"));
     runScript("keyPressed.VOLUME_DOWN = true");

@@ -22,18 +22,11 @@ namespace {
 
 const float PI = lang::Math::PI;
 
-// A static ground 40 units wide whose top is at y = 10.
-const char* const GROUND = "createBox('ground', '', 0, 10.5, 40, 1, 0, 0.5, 0, true, false)";
-
 class ObjectsTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
     startWorld();
-  }
-  // Runs frames of 1/30 s.
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) frame(1.f / 30.f);
   }
   // The keys of a description table, sorted, joined with spaces.
   std::string keys(const std::string& table) {

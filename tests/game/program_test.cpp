@@ -74,7 +74,7 @@ end
   std::string output;
   EXPECT_EQ(run(&output), 0) << output;
   std::string plain;
-  ASSERT_TRUE(decrypted(keyBytes(SAVE_KEY_HEX), readFile(dir.path() + "/docs/settings.lua"), &plain)) << output;
+  ASSERT_TRUE(decrypted(hexBytes(SAVE_KEY_HEX), readFile(dir.path() + "/docs/settings.lua"), &plain)) << output;
   EXPECT_EQ(plain, "frames = 3\n");
 }
 
@@ -90,7 +90,7 @@ TEST_F(ProgramTest, TheGameRunsFromTheBuiltDataFolderLooseAndBundled) {
     std::string output;
     EXPECT_EQ(run(data, &output), 0) << layout << ": " << output;
     std::string plain;
-    ASSERT_TRUE(decrypted(keyBytes(SAVE_KEY_HEX), readFile(dir.path() + "/docs/settings.lua"), &plain)) << layout;
+    ASSERT_TRUE(decrypted(hexBytes(SAVE_KEY_HEX), readFile(dir.path() + "/docs/settings.lua"), &plain)) << layout;
     EXPECT_EQ(fieldsSorted(plain), "board = \"board.main\"|stars = 3|wood = 5|") << layout;
   }
 }

@@ -26,7 +26,7 @@ function fill(tag)
 end
 )"));
   const std::string path = docsDir() + "/highscores.lua";
-  const Bytes key = keyBytes(SAVE_KEY_HEX);
+  const Bytes key = hexBytes(SAVE_KEY_HEX);
   std::string versions[2];
   for (int v = 0; v < 2; ++v) {
     runScript("fill('" + std::string(v ? "new" : "old") + "') saveLuaFile('highscores.lua', 'highscores', true)");

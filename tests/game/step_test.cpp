@@ -19,16 +19,11 @@ namespace {
 const float STEP = 1.f / 30.f;
 const float PI = lang::Math::PI;
 
-const char* const GROUND = "createBox('ground', '', 0, 10.5, 40, 1, 0, 0.5, 0, true, false)";
-
 class StepTest : public PhysicsTest {
  protected:
   void SetUp() override {
     PhysicsTest::SetUp();
     startWorld();
-  }
-  void frames(int count, float dt = STEP) {
-    for (int i = 0; i < count; ++i) frame(dt);
   }
 };
 

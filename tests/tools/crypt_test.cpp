@@ -2,6 +2,8 @@
 // the refusals, as functions and as the program.
 #include "ToolsTestSupport.h"
 
+#include "support/ByteArrays.h"
+
 #include <tools/Crypt.h>
 
 #include <encrypt.h>
@@ -9,6 +11,7 @@
 #include <sys/stat.h>
 
 using namespace toolstest;
+using zutest::hexOf;
 using zutest::readFile;
 using zutest::ScopedEnv;
 using zutest::writeFile;
@@ -16,16 +19,6 @@ using zutest::writeFile;
 namespace {
 
 const char* const OTHER_KEY = "ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100";
-
-std::string hexOf(const lang::Array<unsigned char>& a) {
-  static const char* digits = "0123456789abcdef";
-  std::string s;
-  for (int i = 0; i < a.size(); ++i) {
-    s += digits[a[i] >> 4];
-    s += digits[a[i] & 15];
-  }
-  return s;
-}
 
 class CryptTest : public ::testing::Test {
  protected:

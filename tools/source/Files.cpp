@@ -156,4 +156,13 @@ void checkRelativeName(const std::string& name, const std::string& what) {
   }
 }
 
+ImageBeside imageBeside(const std::string& output, const std::string& given, const std::string& kind) {
+  ImageBeside image;
+  image.name = given.empty() ? baseNameOf(output) + ".png" : given;
+  checkRelativeName(image.name, output + ": image name");
+  image.path = joinPath(folderOf(output), image.name);
+  if (image.path == output) throw ToolError(output + ": the " + kind + " file and its image would be the same file");
+  return image;
+}
+
 }  // namespace tools

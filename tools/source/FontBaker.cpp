@@ -100,10 +100,7 @@ std::vector<BakedGlyph> bakeFont(const std::string& output, const FontOptions& o
   if (options.padding < 0 || options.padding > 256) throw ToolError("the padding must be from 0 to 256 pixels");
   if (options.maxSize < 1 || options.maxSize > LARGEST_IMAGE)
     throw ToolError("the largest image side must be from 1 to " + std::to_string(LARGEST_IMAGE) + " pixels");
-  const std::string imageName = options.image.empty() ? baseNameOf(output) + ".png" : options.image;
-  checkRelativeName(imageName, output + ": image name");
-  const std::string imagePath = joinPath(folderOf(output), imageName);
-  if (imagePath == output) throw ToolError(output + ": the font file and its image would be the same file");
+  const ImageBeside imageFile = imageBeside(output, options.image, "font");
 
   std::set<unsigned> codes;
   if (options.characters.empty()) {
@@ -157,7 +154,7 @@ std::vector<BakedGlyph> bakeFont(const std::string& output, const FontOptions& o
   Image image(size.width, size.height);
   const int leading = options.leading == INT_MIN ? roundedPixels(face->size->metrics.height) : options.leading;
   BigEndianWriter file(output);
-  file.utf(imageName, "image name");
+  file.utf(imageFile.name, "image name");
   file.s16(leading, "leading");
   file.s16(options.tracking, "tracking");
   file.s16(static_cast<long long>(glyphs.size()), "glyph count");
@@ -170,8 +167,8 @@ std::vector<BakedGlyph> bakeFont(const std::string& output, const FontOptions& o
     for (int v : {g.x, g.y, g.width, g.height, g.ascent}) file.s16(v, "glyph field");
   }
 
-  makeFolders(folderOf(imagePath));
-  writePng(imagePath, image);
+  makeFolders(folderOf(imageFile.path));
+  writePng(imageFile.path, image);
   writeFile(output, file.bytes());
   return glyphs;
 }

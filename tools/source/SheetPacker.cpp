@@ -128,10 +128,7 @@ std::vector<PackedSprite> packSheet(const std::vector<std::string>& images, cons
   if (options.padding < 0 || options.padding > 256) throw ToolError("the padding must be from 0 to 256 pixels");
   if (options.maxSize < 1 || options.maxSize > LARGEST_SHEET)
     throw ToolError("the largest sheet side must be from 1 to " + std::to_string(LARGEST_SHEET) + " pixels");
-  const std::string imageName = options.image.empty() ? baseNameOf(output) + ".png" : options.image;
-  checkRelativeName(imageName, output + ": image name");
-  const std::string imagePath = joinPath(folderOf(output), imageName);
-  if (imagePath == output) throw ToolError(output + ": the sheet file and its image would be the same file");
+  const ImageBeside imageFile = imageBeside(output, options.image, "sheet");
 
   std::vector<PackedSprite> sprites;
   std::map<std::string, std::string> sourceOf;  // sprite name to its file
@@ -157,7 +154,7 @@ std::vector<PackedSprite> packSheet(const std::vector<std::string>& images, cons
 
   Image sheet(size.width, size.height);
   BigEndianWriter file(output);
-  file.utf(imageName, "image name");
+  file.utf(imageFile.name, "image name");
   file.s16(static_cast<long long>(images.size()), "sprite count");
   for (size_t i = 0; i < images.size(); ++i) {
     const PackRect& r = rects[i];
@@ -173,8 +170,8 @@ std::vector<PackedSprite> packSheet(const std::vector<std::string>& images, cons
     sprites.push_back(s);
   }
 
-  makeFolders(folderOf(imagePath));
-  writePng(imagePath, sheet);
+  makeFolders(folderOf(imageFile.path));
+  writePng(imageFile.path, sheet);
   writeFile(output, file.bytes());
   return sprites;
 }

@@ -134,20 +134,8 @@ void Renderer::begin(const Size& windowSize) {
 
   // The state the game leaves is not ours to trust: every field is set.
   gr::RenderState2D& state = m_context->getRenderState2D();
-  const gr::RenderState2D defaults;
-  state.clip = defaults.clip;
-  state.rotation = defaults.rotation;
-  state.translation = defaults.translation;
-  state.scale = defaults.scale;
-  state.pivot = defaults.pivot;
-  state.batchFlag1 = defaults.batchFlag1;
-  state.batchValue1 = defaults.batchValue1;
-  state.batchValue2 = defaults.batchValue2;
-  state.batchFlag2 = defaults.batchFlag2;
-  state.batchValue3 = defaults.batchValue3;
-  state.batchFactor = defaults.batchFactor;
-  state.alpha = defaults.alpha;
-  m_clips.assign(1, defaults.clip);
+  state = gr::RenderState2D();
+  m_clips.assign(1, state.clip);
 }
 
 void Renderer::end() {

@@ -215,23 +215,18 @@ void View::insertSubviewAt(View* view, size_t index) {
   view->m_superview = this;
 }
 
-void View::insertSubviewBelow(View* view, View* sibling) {
+void View::insertSubviewBelow(View* view, View* sibling) { insertSubviewBeside(view, sibling, false); }
+
+void View::insertSubviewAbove(View* view, View* sibling) { insertSubviewBeside(view, sibling, true); }
+
+void View::insertSubviewBeside(View* view, View* sibling, bool above) {
   auto it = std::find(m_subviews.begin(), m_subviews.end(), lang::Ptr<View>(sibling));
   if (it == m_subviews.end()) return addSubview(view);
   const size_t index = size_t(it - m_subviews.begin());
   // When the view is already below the sibling, removing it moves the sibling down one.
   const bool before = view && view->m_superview == this &&
                       std::find(m_subviews.begin(), it, lang::Ptr<View>(view)) != it;
-  insertSubviewAt(view, before ? index - 1 : index);
-}
-
-void View::insertSubviewAbove(View* view, View* sibling) {
-  auto it = std::find(m_subviews.begin(), m_subviews.end(), lang::Ptr<View>(sibling));
-  if (it == m_subviews.end()) return addSubview(view);
-  const size_t index = size_t(it - m_subviews.begin());
-  const bool before = view && view->m_superview == this &&
-                      std::find(m_subviews.begin(), it, lang::Ptr<View>(view)) != it;
-  insertSubviewAt(view, before ? index : index + 1);
+  insertSubviewAt(view, (before ? index - 1 : index) + (above ? 1 : 0));
 }
 
 void View::removeFromSuperview() {

@@ -145,6 +145,80 @@ TEST(PngReader, InterlacedImagesArriveWhole) {
   }
 }
 
+// The pixels reach the caller's buffer either directly from libpng (the stored format
+// at the stored size, rows at least a row apart) or through a decoded surface and a
+// conversion. Both must give what the conversion of the whole surface gives: every
+// row's pixels, and nothing written beyond them.
+TEST(PngReader, EveryWayOfDeliveringThePixelsGivesTheSameRows) {
+  struct Case {
+    const char* what;
+    int colorType, channels;
+    bool interlaced;
+    SF::SurfaceFormatType stored;
+  } cases[] = {
+      {"grey", PNG_COLOR_TYPE_GRAY, 1, false, SF::SURFACE_L8},
+      {"RGB", PNG_COLOR_TYPE_RGB, 3, false, SF::SURFACE_B8G8R8},
+      {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 4, false, SF::SURFACE_A8B8G8R8},
+      {"RGBA interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 4, true, SF::SURFACE_A8B8G8R8},
+      {"palette", PNG_COLOR_TYPE_PALETTE, 1, false, SF::SURFACE_P8},
+  };
+  for (const Case& c : cases) {
+    PngImage im = image(7, 5, c.colorType, 8, c.channels);
+    im.interlaced = c.interlaced;
+    if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
+      for (uint32_t i = 0; i < 256; ++i) im.palette.push_back(i * 0x010203u);
+    }
+    const Bytes file = writePng(im);
+    const size_t row = size_t(7 * c.channels);
+    // Rows of the stored format, pitch bytes apart, over a buffer of 0xEE.
+    auto read = [&](int pitch, int width, int height) {
+      zutest::NamedByteStream in(file, "a.png");
+      lang::Ptr<img::ImageReader> reader = new img::ImageReader(&in, io::FILEFORMAT_PNG);
+      Bytes out(size_t(pitch) * 5 + 16, 0xEE);
+      reader->readSurface(out.data(), pitch, width, height, c.stored, nullptr, SF());
+      return out;
+    };
+    for (int pad : {0, 3, 64}) {
+      SCOPED_TRACE(std::string(c.what) + ", pad " + std::to_string(pad));
+      const int pitch = int(row) + pad;
+      for (int width : {7, 6}) {
+        const Bytes out = read(pitch, width, width == 7 ? 5 : 4);
+        const int rows = width == 7 ? 5 : 4;
+        for (int y = 0; y < 5; ++y) {
+          const size_t copied = y < rows ? size_t(width * c.channels) : 0;
+          for (size_t x = 0; x < size_t(pitch); ++x) {
+            const uint8_t want = x < copied ? im.rows[size_t(y) * row + x] : uint8_t(0xEE);
+            ASSERT_EQ(out[size_t(y) * size_t(pitch) + x], want) << "width " << width << " row " << y << " byte " << x;
+          }
+        }
+      }
+    }
+    // Another format goes through the conversion.
+    const std::vector<uint32_t> pixels = argb(decode(file, io::FILEFORMAT_PNG, SF::SURFACE_A8R8G8B8));
+    ASSERT_EQ(pixels.size(), 35u) << c.what;
+  }
+}
+
+// The pixels are decoded when they are read: a file whose image data is corrupt
+// opens, and its first readSurface fails with libpng's message.
+TEST(PngReader, CorruptImageDataFailsWhenThePixelsAreRead) {
+  Bytes bad = writePng(image(4, 4, PNG_COLOR_TYPE_RGB, 8, 3));
+  const size_t idat = findChunk(bad, "IDAT");
+  bad[idat + 8] = 0xFF, bad[idat + 9] = 0xFF, fixCrc(bad, idat);
+  for (SF::SurfaceFormatType as : {SF::SURFACE_B8G8R8, SF::SURFACE_A8R8G8B8}) {
+    zutest::NamedByteStream in(bad, "bad.png");
+    lang::Ptr<img::ImageReader> reader = new img::ImageReader(&in, io::FILEFORMAT_PNG);
+    EXPECT_EQ(reader->surfaceWidth(), 4);
+    Bytes out(64);
+    try {
+      reader->readSurface(out.data(), int(SF(as).getMemoryUsage(4, 1)), 4, 4, as, nullptr, SF());
+      ADD_FAILURE() << "no error";
+    } catch (const io::IOException& e) {
+      EXPECT_EQ(message(e), "PNG decoding failed while loading \"bad.png\": IDAT: invalid window size (libpng)");
+    }
+  }
+}
+
 TEST(PngReader, BadFilesGiveTheirMessages) {
   const Bytes good = writePng(image(4, 4, PNG_COLOR_TYPE_RGB, 8, 3));
   const size_t idat = findChunk(good, "IDAT");

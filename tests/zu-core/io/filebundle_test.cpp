@@ -134,6 +134,39 @@ TEST_F(FileBundle, IndexFileAndTokenErrors) {
             "Too long path name: \"data\" and \"" + longToken + "\"");
 }
 
+// Both paths of a record are the text of io::PathName(data folder, token).m_path,
+// errors included, for every shape of folder and token and around the lengths where
+// PathName's own limits begin.
+TEST_F(FileBundle, JoinedPathsAreThoseOfPathName) {
+  std::vector<std::pair<std::string, std::string>> joins = {
+      {"data", "a.png"},          {"data/", "a.png"},        {"data\\", "a.png"},     {"", "a.png"},
+      {"", "/a.png"},             {"data", "/a.png"},        {"data", "\\sub\\a.png"}, {"data", "//a.png"},
+      {"c:\\games\\x", "a\\b.c"}, {"/", "a.png"},           {"data", "x"},             {"da\xC3\xA9ta", "\xE9.png"},
+  };
+  for (int total = 190; total <= 260; total += 5) {
+    joins.push_back({std::string(size_t(total / 2), 'd'), std::string(size_t(total - total / 2), 't')});
+    joins.push_back({std::string(120, 'd') + "/x.y:z", std::string(size_t(total - 126), 'n') + ".suffix"});
+  }
+  joins.push_back({std::string(240, 'd'), "t.png"});
+  joins.push_back({std::string(250, 'd'), "t"});
+  for (const auto& j : joins) {
+    SCOPED_TRACE(j.first + " + " + j.second);
+    std::string expected;
+    try {
+      expected = io::PathName(str(j.first), str(j.second)).m_path;
+    } catch (const io::IOException& e) {
+      io::FileBundle bundle;
+      EXPECT_EQ(zutest::thrown<io::IOException>([&] { parse(bundle, j.second + "," + j.second + ",1,2\n", j.first); }),
+                zutest::message(e));
+      continue;
+    }
+    io::FileBundle bundle;
+    parse(bundle, j.second + "," + j.second + ",1,2\n", j.first);
+    ASSERT_TRUE(bundle.containsFile(str(expected))) << expected;
+    EXPECT_EQ(text(bundle.getBundle(str(expected))), expected);
+  }
+}
+
 TEST_F(FileBundle, LargeIndex) {
   // Far more than the scratch arena holds.
   std::string index;

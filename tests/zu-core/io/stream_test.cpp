@@ -110,6 +110,70 @@ TEST(DataInputStream, EndOfFileNamesTheWrappedStreamAndConsumesWhatWasThere) {
   }
 }
 
+// A stream over bytes that is no byte-array stream: data streams read it through read().
+class ForwardingStream : public io::InputStream {
+ public:
+  explicit ForwardingStream(const Bytes& b) : m_bytes(b.data(), int(b.size())) {}
+  int read(void* data, int size) override { return m_bytes.read(data, size); }
+  int skip(int n) override { return m_bytes.skip(n); }
+  bool seek(int offset, SeekMode mode) override { return m_bytes.seek(offset, mode); }
+  int available() const override { return m_bytes.available(); }
+  lang::String toString() const override { return "ByteArrayInputStream"; }
+
+ private:
+  io::ByteArrayInputStream m_bytes;
+};
+
+// A byte-array stream with a name of its own, as the loaders' files are.
+class NamedBytes : public io::ByteArrayInputStream {
+ public:
+  explicit NamedBytes(const Bytes& b) : io::ByteArrayInputStream(b.data(), int(b.size())) {}
+  lang::String toString() const override { return "ByteArrayInputStream"; }
+};
+
+// Over a byte-array stream the typed reads take their bytes in place; over any other
+// stream they go through read(). Cut at every length, a run of records reads the same
+// values, fails at the same read with the same message, and leaves the same bytes.
+TEST(DataInputStream, BytesReadInPlaceGiveWhatReadingThroughTheStreamGives) {
+  const Bytes record = {0xFF, 0xFE, 0x00, 0x00, 0x01, 0x00, 0xC0, 0x49, 0x0F, 0xDB, 0x40, 0x09, 0x21,
+                        0xFB, 0x54, 0x44, 0x2D, 0x18, 0x9C, 0x01, 0x00, 0x03, 'a', 'b', 'c', 0x00, 0x02,
+                        'x', 0xE9, 0x00, 0x02, 'h', 'i', 0x00, 0x04, 'q', 'r', 's', 't', 0x11};
+  auto trace = [](io::DataInputStream& in, const io::InputStream& under) {
+    std::string t;
+    try {
+      for (;;) {
+        t += std::to_string(in.readShort()) + " " + std::to_string(in.readInt()) + " ";
+        t += std::to_string(in.readFloat()) + " " + std::to_string(in.readDouble()) + " ";
+        t += std::to_string(in.readByte()) + " " + std::to_string(int(in.readChar())) + " ";
+        t += text(in.readUTF()) + " " + text(in.readUTF()) + " ";
+        char buf[8];
+        in.readUTF(buf, sizeof buf);
+        t += std::string(buf) + " ";
+        char raw[5];
+        in.readFully(raw, 5);
+        t += std::string(raw, 5) + " " + std::to_string(in.readBoolean()) + " ";
+        t += std::to_string(in.available()) + "|";
+      }
+    } catch (const io::IOException& e) {
+      t += zutest::message(e) + " left " + std::to_string(under.available());
+    }
+    return t;
+  };
+  for (size_t cut = 0; cut <= 2 * record.size() + 7; ++cut) {
+    Bytes b = record;
+    b.insert(b.end(), record.begin(), record.end());
+    for (unsigned char x : {'x', 'y', 'z', 'w', 'v', 'u', 't'}) b.push_back(x);
+    b.resize(cut);
+    io::ByteArrayInputStream plain(b.data(), int(b.size()));
+    NamedBytes named(b);
+    ForwardingStream forwarding(b);
+    io::DataInputStream overPlain(&plain), overNamed(&named), overStream(&forwarding);
+    const std::string expected = trace(overStream, forwarding);
+    EXPECT_EQ(trace(overPlain, plain), expected) << cut;
+    EXPECT_EQ(trace(overNamed, named), expected) << cut;
+  }
+}
+
 TEST(DataInputStream, MessagesNameTheStreamUnderneath) {
   CountingStream counting(3);
   io::DataInputStream in(&counting);

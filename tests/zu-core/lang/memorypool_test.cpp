@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -144,6 +145,131 @@ TEST(MemoryPool, KeepsEveryBlockThroughCompactionAndGrowth) {
   }
   EXPECT_GT(compactions, 0);
   EXPECT_GT(growths, 0);
+}
+
+// The pool's placement step by step against a plain model of the rules: bump
+// allocation at the 4-aligned top, the newest block freed lowers the top to its start,
+// and compaction packs every live block from offset 0 in address order (by a full
+// sort), growth keeping the offsets. The pool compacts only from its lowest hole, so
+// this checks that doing less gives the very same offsets, top and size.
+struct PoolModel {
+  struct Block {
+    std::int64_t offset;  // of the block's header
+    int total;            // header included
+  };
+  std::int64_t size, top = 0;
+  std::map<int, Block> live;
+  std::vector<int> freeHandles;
+  int handles = 0;
+
+  explicit PoolModel(int initial) : size(initial) {}
+  static std::int64_t align4(std::int64_t x) { return (x + 3) & ~std::int64_t(3); }
+
+  void compact() {
+    std::vector<std::pair<std::int64_t, int>> order;
+    for (const auto& b : live) order.push_back({b.second.offset, b.first});
+    std::sort(order.begin(), order.end());
+    top = 0;
+    for (const auto& o : order) {
+      top = align4(top);
+      live[o.second].offset = top;
+      top += live[o.second].total;
+    }
+  }
+  int allocate(int bytes) {
+    const std::int64_t need = std::int64_t(bytes) + 12;
+    if (top + need > size) {
+      compact();
+      if (top + need > size) size = std::max<std::int64_t>(size + need, ((size * 3 >> 1) + 15) & ~15);
+    }
+    int h;
+    if (!freeHandles.empty()) {
+      h = freeHandles.back();
+      freeHandles.pop_back();
+    } else {
+      h = handles++;
+    }
+    const std::int64_t start = align4(top);
+    live[h] = Block{start, bytes + 8};
+    top = start + bytes + 8;
+    return h;
+  }
+  void unalloc(int h) {
+    const Block b = live[h];
+    if (align4(b.offset + b.total) == align4(top)) top = b.offset;
+    live.erase(h);
+    freeHandles.push_back(h);
+  }
+};
+
+void expectLikeModel(const lang::MemoryPool& pool, const PoolModel& model, int step) {
+  ASSERT_EQ(pool.top(), model.top) << "step " << step;
+  ASSERT_EQ(pool.size(), model.size) << "step " << step;
+  if (model.live.empty()) return;
+  // The buffer's address is not shown; every block must lie where the model says
+  // relative to the first one.
+  const auto& first = *model.live.begin();
+  const char* base = pool.get(first.first) - 8 - first.second.offset;
+  for (const auto& b : model.live)
+    ASSERT_EQ(pool.get(b.first) - 8 - base, b.second.offset) << "step " << step << " handle " << b.first;
+}
+
+TEST(MemoryPool, PlacesEveryBlockAsAFullCompactionWould) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 6; ++round) {
+    const int initial = 64 << round;
+    lang::MemoryPool pool(initial, 0, "model");
+    PoolModel model(initial);
+    std::vector<int> handles;
+    int compactions = 0;
+    for (int step = 0; step < 3000; ++step) {
+      // Phases of mostly freeing (holes anywhere, the newest block, runs from the
+      // end) and of mostly allocating, so that compactions meet every shape.
+      const int phase = (step / 200) % 3;
+      const int freeChance = phase == 0 ? 30 : phase == 1 ? 55 : 70;
+      if (!handles.empty() && int(rng() % 100) < freeChance) {
+        const size_t i = rng() % 4 == 0 ? handles.size() - 1 : rng() % handles.size();
+        pool.unalloc(handles[i]);
+        model.unalloc(handles[i]);
+        handles.erase(handles.begin() + std::ptrdiff_t(i));
+      } else if (rng() % 50 == 0) {
+        pool.compact();
+        model.compact();
+        ++compactions;
+      } else {
+        const int bytes = int(rng() % (rng() % 10 == 0 ? 300 : 23));
+        const int h = pool.allocate(bytes);
+        ASSERT_EQ(model.allocate(bytes), h) << "step " << step;
+        handles.push_back(h);
+      }
+      expectLikeModel(pool, model, step);
+    }
+    EXPECT_GT(compactions, 0);
+  }
+}
+
+TEST(MemoryPool, CompactionLeavesTheBlocksBelowTheFirstHoleInPlace) {
+  lang::MemoryPool pool(1000, 0, "test");
+  std::vector<int> h;
+  for (int i = 0; i < 10; ++i) {
+    h.push_back(pool.allocate(10 + i));
+    std::memset(pool.get(h.back()), 'a' + i, size_t(10 + i));
+  }
+  std::vector<const char*> before;
+  for (int x : h) before.push_back(pool.get(x));
+  pool.unalloc(h[6]);
+  pool.unalloc(h[3]);
+  pool.unalloc(h[8]);
+  pool.compact();
+  for (int i : {0, 1, 2}) EXPECT_EQ(pool.get(h[size_t(i)]), before[size_t(i)]) << i;
+  EXPECT_EQ(pool.get(h[4]), before[3]) << "the first block above the hole takes its place";
+  for (int i : {4, 5, 7, 9}) EXPECT_EQ(std::string(pool.get(h[size_t(i)]), size_t(10 + i)), std::string(size_t(10 + i), char('a' + i)));
+  // Compacting again without a new hole moves nothing.
+  const char* last = pool.get(h[9]);
+  const int top = pool.top();
+  pool.compact();
+  EXPECT_EQ(pool.get(h[9]), last);
+  EXPECT_EQ(pool.top(), top);
 }
 
 // ---- temporary buffers -------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Pooled strings: construction, comparison, search, substrings, the c_str ring and
 // the copy and scan helpers.
 #include <lang/String.h>
+#include <lang/UTFConverter.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,73 @@ TEST(String, HashCode) {
   std::uint32_t h = 0;
   for (char ch : longText) h = h * 31u + std::uint32_t(std::int32_t(static_cast<signed char>(ch)));
   EXPECT_EQ(String(longText.c_str()).hashCode(), std::int32_t(h));
+}
+
+String fillPool();
+
+// The hash code the slow way, over the bytes of a std::string.
+std::int32_t referenceHash(const std::string& t) {
+  std::uint32_t h = 0;
+  for (char ch : t) h = h * 31u + std::uint32_t(std::int32_t(static_cast<signed char>(ch)));
+  return std::int32_t(h);
+}
+
+// Every way of making a string gives a block whose stored length and hash code agree
+// with its text, and the code stays right once it is kept (asked twice, asked of a
+// copy, asked after the pool moved the block).
+TEST(String, LengthAndHashCodeOfEveryKindOfString) {
+  const lang::UTFConverter utf8(lang::UTFConverter::ENCODING_UTF8);
+  const lang::UTFConverter ascii(lang::UTFConverter::ENCODING_ASCII);
+  const short utf16[] = {'h', 'i', short(0xD83D), short(0xDE00), 0};
+  const String base("0123456789abcdefghij");
+  struct Case {
+    const char* what;
+    String s;
+    std::string expected;
+  } cases[] = {
+      {"C string", String("resource/name.png"), "resource/name.png"},
+      {"one byte", String("x"), "x"},
+      {"seven bytes", String("1234567"), "1234567"},
+      {"eight bytes", String("12345678"), "12345678"},
+      {"nine bytes", String("123456789"), "123456789"},
+      {"high bytes", String("\xE9t\xE9 \xC3\x9F"), "\xE9t\xE9 \xC3\x9F"},
+      {"ASCII through UTF-8", String("plain ascii", 11, utf8), "plain ascii"},
+      {"ASCII through ASCII", String("plain ascii", 11, ascii), "plain ascii"},
+      {"UTF-8 decoded", String("a\xC3\xA9\xFF" "b", 5, utf8), "a\xC3\xA9" "b"},
+      {"NUL dropped", String("a\0b", 3, utf8), "ab"},
+      {"UTF-16", String::fromUTF16(utf16), "hi\xF0\x9F\x98\x80"},
+      {"substring", base.substring(3, 17), "3456789abcdefg"},
+      {"concatenation", base + String("XY"), "0123456789abcdefghijXY"},
+      {"concatenation with C text", String("ab") + "c", "abc"},
+      {"upper case", String("straße").toUpperCase(), "STRAßE"},
+      {"hash code 0", String("\x01\xE1"), "\x01\xE1"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.s.length(), int(c.expected.size()));
+    EXPECT_EQ(text(c.s), c.expected);
+    EXPECT_EQ(int(std::strlen(c.s.data())), c.s.length());
+    EXPECT_EQ(c.s.hashCode(), referenceHash(c.expected));
+    EXPECT_EQ(c.s.hashCode(), referenceHash(c.expected)) << "kept";
+    EXPECT_EQ(String(c.s).hashCode(), referenceHash(c.expected)) << "copy";
+  }
+  EXPECT_EQ(String("\x01\xE1").hashCode(), 0);
+  String pad = fillPool();
+  String(std::string(64, 'g').c_str());  // grows the pool, moving every block
+  for (Case& c : cases) {
+    EXPECT_EQ(c.s.hashCode(), referenceHash(c.expected)) << c.what;
+    EXPECT_EQ(c.s.length(), int(c.expected.size())) << c.what;
+  }
+}
+
+TEST(String, HashCodeOfTextsOfEveryLength) {
+  std::string t;
+  for (int n = 0; n < 70; ++n) {
+    const String s(t.c_str());
+    ASSERT_EQ(s.length(), n);
+    ASSERT_EQ(s.hashCode(), referenceHash(t)) << n;
+    t += char(n % 3 == 0 ? 0x80 + n : 'a' + n % 26);
+  }
 }
 
 TEST(String, CompareToIsBytewise) {

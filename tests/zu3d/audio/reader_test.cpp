@@ -372,6 +372,35 @@ TEST(Mp3ReaderTest, TwoCursorsAlternatingOnOneDecoder) {
   }
 }
 
+// Seeking into the middle of frames makes the decoder drop frames it cannot decode
+// yet; it says so through its results, never on standard error, and neither do bad
+// files.
+TEST(Mp3ReaderTest, TheDecoderPrintsNothing) {
+  const Bytes file = readFile(dataDir() + "/tone-mono-44k.mp3");
+  Bytes noise;
+  std::mt19937 random(5);
+  for (int i = 0; i < 20000; ++i) noise.push_back(random() & 0xff);
+  Bytes spliced(file.begin(), file.begin() + long(file.size() / 3));
+  spliced.insert(spliced.end(), noise.begin(), noise.begin() + 3000);
+  spliced.insert(spliced.end(), file.begin() + long(file.size() / 2), file.end());
+
+  testing::internal::CaptureStderr();
+  {
+    ReaderOver r(file, MP3);
+    int pos[2] = {0, 44100};
+    for (int turn = 0; turn < 200; ++turn) {
+      const int who = turn % 2;
+      const Bytes got = r.read(pos[who], 2048);
+      pos[who] = got.empty() ? 0 : pos[who] + int(got.size());
+    }
+    ReaderOver s(spliced, MP3);
+    decodeSequentially(*s.reader, 2);
+    io::ByteArrayInputStream in(noise.data(), int(noise.size()));
+    failureOf([&] { audio::AudioReader reader(&in, MP3); });
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(Mp3ReaderTest, ACutFileDecodesWhatItHoldsAndSeeksPastItsEndReadNothing) {
   const Bytes file = readFile(dataDir() + "/tone-mono-44k.mp3");
   ReaderOver whole(file, MP3);

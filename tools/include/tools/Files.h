@@ -40,6 +40,18 @@ std::string joinPath(const std::string& a, const std::string& b);
 /// component or a backslash.
 void checkRelativeName(const std::string& name, const std::string& what);
 
+/// The image a sprite sheet or bitmap font at output names: the name the file holds
+/// (given, or output's base name with ".png" when given is empty) and the image's path
+/// in output's folder.
+struct ImageBeside {
+  std::string name;
+  std::string path;
+};
+/// Refuses (ToolError "<output>: ...") a name that could leave output's folder, and an
+/// image that would be output itself; kind ("sheet", "font") names output's file in
+/// that message.
+ImageBeside imageBeside(const std::string& output, const std::string& given, const std::string& kind);
+
 }  // namespace tools
 
 #endif

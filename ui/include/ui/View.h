@@ -207,6 +207,8 @@ class View : public Responder {
 
   void setBoundsSize(Size size);
   void resizeSubviews(Size oldSize);
+  // insertSubviewBelow (above false) and insertSubviewAbove.
+  void insertSubviewBeside(View* view, View* sibling, bool above);
   // Maps of what is shown now into the superview: of the subviews' coordinates, and of
   // the display list's (stretched from the bounds it was drawn at to those shown).
   AffineTransform subviewMap() const;

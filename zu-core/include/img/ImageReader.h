@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 namespace img {
 
@@ -20,9 +21,10 @@ namespace img {
 /// The constructor (or reset) reads the header; afterwards surfaceWidth(),
 /// surfaceHeight(), format() and mipLevels() describe what the file holds, and each
 /// readSurface delivers the next surface: the next mip level, or for a PVR cube map
-/// the next level of the current face. PNG and PVR files are decoded completely into
-/// memory by the header; BMP, Targa and NTX rows are read from the stream by
-/// readSurface.
+/// the next level of the current face. PVR files are read completely into memory by
+/// the header; BMP, Targa and NTX rows are read from the stream by readSurface, and so
+/// are a PNG's pixels, which libpng decodes straight into the caller's buffer when the
+/// caller asks for the stored format and size.
 ///
 /// Every file is outside input: a bad or truncated file throws io::IOException (or a
 /// subclass) whose message names the stream, never reads or writes out of bounds, and
@@ -123,6 +125,12 @@ class ImageReader : public lang::Object {
   io::ByteArrayInputStream m_bytes;        // decoded data of a Huffman-coded NTX file
   lang::Huffman16 m_huffman;
 
+  struct PngDecoder;                       // libpng's state from a PNG header to its pixels
+  struct PngDecoderDelete {
+    void operator()(PngDecoder* d) const;
+  };
+  std::unique_ptr<PngDecoder, PngDecoderDelete> m_png;  // until the PNG's pixels are read
+
   /// Throws the size error when a side exceeds m_maxSide.
   void checkSize(int64_t width, int64_t height) const;
   /// Throws the truncation error when the stream holds fewer than needed bytes.
@@ -138,6 +146,8 @@ class ImageReader : public lang::Object {
   void readSurfaceFromSurfaceBuffer(void* data, int pitch, int width, int height,
                                     gr::SurfaceFormat format, const void* palette,
                                     gr::SurfaceFormat paletteFormat);
+  void readSurface_png(void* data, int pitch, int width, int height, gr::SurfaceFormat format,
+                       const void* palette, gr::SurfaceFormat paletteFormat);
 
   ImageReader(const ImageReader&) = delete;
   ImageReader& operator=(const ImageReader&) = delete;

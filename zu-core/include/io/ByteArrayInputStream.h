@@ -6,6 +6,8 @@
 
 namespace io {
 
+class DataInputStream;
+
 /// An input stream over its own copy of a block of bytes.
 ///
 /// Loaders read a whole file into one of these and parse it from memory: made with a
@@ -15,6 +17,10 @@ namespace io {
 /// Reads never leave the bytes: read and skip return fewer bytes at the end, down to
 /// 0, and nothing for a count of 0 or less; a seek outside 0 to size moves nothing and
 /// returns false. toString() is "ByteArrayInputStream".
+///
+/// Reading, skipping, seeking and available() are final: an io::DataInputStream over
+/// a byte-array stream takes its bytes in place, as these operations would hand them
+/// out. A subclass may name the stream (toString()) and nothing more.
 class ByteArrayInputStream : public InputStream {
  public:
   /// An empty stream.
@@ -34,19 +40,30 @@ class ByteArrayInputStream : public InputStream {
   /// address changes when reset grows the storage.
   unsigned char* data() { return m_data.data(); }
 
-  int read(void* data, int size) override;
-  int skip(int n) override;
+  int read(void* data, int size) final;
+  int skip(int n) final;
   /// Mode 0 sets the position to offset, 1 adds offset to it, 2 sets it to the size
   /// plus offset. A position outside 0 to size, or another mode, changes nothing and
   /// returns false.
-  bool seek(int offset, SeekMode mode) override;
+  bool seek(int offset, SeekMode mode) final;
   /// Size minus position.
-  int available() const override;
+  int available() const final { return m_data.size() - m_pos; }
   lang::String toString() const override;
 
  private:
+  friend class DataInputStream;
+
   lang::Array<unsigned char> m_data;  // the bytes, owned
   int m_pos;                          // read position, 0 to m_data.size()
+
+  /// The next n bytes (n >= 0) in place, consumed as read() would consume them; null,
+  /// consuming nothing, when fewer are left. Valid until the bytes are reset.
+  const unsigned char* take(int n) {
+    if (n > m_data.size() - m_pos) return nullptr;
+    const unsigned char* p = m_data.data() + m_pos;
+    m_pos += n;
+    return p;
+  }
 };
 
 }  // namespace io

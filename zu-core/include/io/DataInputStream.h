@@ -1,9 +1,13 @@
 #ifndef IO_DATAINPUTSTREAM_H
 #define IO_DATAINPUTSTREAM_H
 
+#include <io/ByteArrayInputStream.h>
 #include <io/DataInput.h>
 #include <io/FilterInputStream.h>
 #include <lang/Array.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace io {
 
@@ -16,38 +20,72 @@ namespace io {
 /// the read throws io::IOException "Unexpected end of file in {0}." and the bytes that
 /// were there are consumed. Strings are a signed 16-bit big-endian byte length L
 /// followed by L bytes of UTF-8 with no terminator.
+///
+/// Over an io::ByteArrayInputStream (the loaders' case: a whole file in memory) the
+/// reads take their bytes in place instead of copying them through read(); that is
+/// why read() and readFully() are final.
 class DataInputStream : public FilterInputStream, public DataInput {
  public:
   /// A data stream over in, which must not be null.
   explicit DataInputStream(InputStream* in);
   ~DataInputStream() override;
 
-  int read(void* data, int size) override;
+  int read(void* data, int size) final;
   /// Forwards to the wrapped stream; a short skip is no error.
   int skip(int n) override;
   bool seek(int offset, SeekMode mode) override;
+  /// The wrapped stream's.
+  int available() const override {
+    return __builtin_expect(m_bytes != nullptr, 1) ? m_bytes->available() : FilterInputStream::available();
+  }
 
   /// Fills data with exactly size bytes, or throws "Unexpected end of file in {0}.".
   /// A size of 0 or less reads nothing.
-  void readFully(void* data, int size) override;
+  void readFully(void* data, int size) final {
+    if (size <= 0) return;
+    const unsigned char* p = inPlace(size);
+    if (__builtin_expect(p != nullptr, 1))
+      std::memcpy(data, p, size_t(size));
+    else
+      readFullyFromStream(data, size);
+  }
   /// One byte: true when it is not 0.
-  bool readBoolean() override;
+  bool readBoolean() override { return readByte() != 0; }
   /// One byte, 0 to 255.
-  int readByte() override;
+  int readByte() override { return bytes(1)[0]; }
   /// One byte as a signed char, -128 to 127.
-  char readChar() override;
+  char readChar() override { return char(static_cast<signed char>(bytes(1)[0])); }
   /// The next count bytes, consumed whole, as one-byte characters up to the first
   /// zero byte among them (the bytes after it are consumed and dropped). A count of 0
   /// or less gives the empty string and reads nothing.
   lang::String readChars(int count) override;
   /// IEEE 754 double from eight big-endian bytes.
-  double readDouble() override;
+  double readDouble() override {
+    const unsigned char* p = bytes(8);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits = bits << 8 | p[i];
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+  }
   /// IEEE 754 single from four big-endian bytes.
-  float readFloat() override;
+  float readFloat() override {
+    const std::uint32_t bits = std::uint32_t(readInt());
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+  }
   /// Signed 32-bit.
-  int readInt() override;
+  int readInt() override {
+    const unsigned char* p = bytes(4);
+    return std::int32_t(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+                        std::uint32_t(p[3]));
+  }
   /// Signed 16-bit, -32768 to 32767.
-  int readShort() override;
+  int readShort() override {
+    const unsigned char* p = bytes(2);
+    return std::int16_t(std::uint16_t(p[0] << 8 | p[1]));
+  }
   /// A string decoded from UTF-8 (bytes that do not decode are dropped). A negative
   /// length throws io::IOException "Invalid UTF-8 data in {0}.", leaving the stream
   /// after the length.
@@ -59,7 +97,30 @@ class DataInputStream : public FilterInputStream, public DataInput {
   void readUTF(char* buf, int bufSize) override;
 
  private:
-  lang::Array<char> m_buf;  // readUTF() scratch: longest string so far plus one; never shrinks
+  lang::Array<char> m_buf;       // readUTF() scratch: longest string so far plus one; never shrinks
+  ByteArrayInputStream* m_bytes;  // the wrapped stream when it is a byte-array stream; else null
+  unsigned char m_word[8];        // a typed value read through the wrapped stream
+
+  // Multi-byte values are assembled from their big-endian bytes with shifts, which
+  // gives the same value on either host byte order.
+
+  /// The next n bytes (n >= 0) of a byte-array stream in place, consumed; null when
+  /// the stream is another kind or has fewer left (then nothing is consumed).
+  const unsigned char* inPlace(int n) { return m_bytes ? m_bytes->take(n) : nullptr; }
+  /// The next n bytes (1 to 8) of a typed value: in place, or read into m_word through
+  /// the wrapped stream, which consumes what is there and fails as readFully does.
+  const unsigned char* bytes(int n) {
+    if (__builtin_expect(m_bytes == nullptr, 0)) return wordFromStream(n);
+    const unsigned char* p = m_bytes->take(n);
+    if (__builtin_expect(p == nullptr, 0)) endOfBytes(n);
+    return p;
+  }
+  /// One read of the wrapped stream for exactly size bytes, else the end-of-file error.
+  __attribute__((cold)) void readFullyFromStream(void* data, int size);
+  __attribute__((cold)) const unsigned char* wordFromStream(int n);
+  /// What a read of n bytes does when the byte-array stream has fewer: consumes them
+  /// and throws the end-of-file error.
+  [[noreturn]] __attribute__((cold)) void endOfBytes(int n);
 };
 
 }  // namespace io

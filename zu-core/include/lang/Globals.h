@@ -41,7 +41,7 @@ class lang_Globals {
   /// The instance, created on first use.
   static lang_Globals& get() {
     lang_Globals* g = GlobalStorage::sm_instance.m_lang;
-    if (!g) {
+    if (__builtin_expect(!g, 0)) {
       init();
       g = GlobalStorage::sm_instance.m_lang;
     }

@@ -18,12 +18,13 @@ int Hashtable_getLargerInt(int n);
 template <class K, class V>
 class HashtablePair {
  public:
-  HashtablePair() : m_key(), m_value(), m_next(nullptr), m_used(false) {}
+  HashtablePair() : m_key(), m_value(), m_next(nullptr), m_used(false), m_hash(0) {}
 
   K m_key;                // the entry's key; a vacant pair may keep a stale one
   V m_value;              // the entry's value
   HashtablePair* m_next;  // next pair of the chain, or null
   bool m_used;            // true while the pair holds an entry
+  int m_hash;             // the hash of m_key, set with it: lookups compare it first
 };
 
 template <class K, class V, class H>
@@ -109,12 +110,12 @@ class Hashtable : public Object {
   void defaults();
   void destroy();
   Pair* allocateTable(int n) const;
-  Pair* getPair(Pair* table, int cap, const K& key) const;
+  Pair* getPair(Pair* table, int cap, const K& key, int hash) const;
   void grow();
   V& insert(const K& key);
   void placeAll(const Pair* from, int fromCap, Pair* to, int toCap) const;
   static void freeTable(Pair* table, int cap);
-  static int bucketOf(const K& key, int cap) { return int((unsigned(H()(key)) & 0x7FFFFFFFu) % unsigned(cap)); }
+  static int bucketOf(int hash, int cap) { return int((unsigned(hash) & 0x7FFFFFFFu) % unsigned(cap)); }
 };
 
 // Key equality: == for plain keys, compareTo for strings.
@@ -190,14 +191,16 @@ typename Hashtable<K, V, H>::Pair* Hashtable<K, V, H>::allocateTable(int n) cons
   return table;
 }
 
+// hash is H()(key), which the callers have at hand.
 template <class K, class V, class H>
-typename Hashtable<K, V, H>::Pair* Hashtable<K, V, H>::getPair(Pair* table, int cap, const K& key) const {
-  Pair* const head = &table[bucketOf(key, cap)];
+typename Hashtable<K, V, H>::Pair* Hashtable<K, V, H>::getPair(Pair* table, int cap, const K& key,
+                                                              int hash) const {
+  Pair* const head = &table[bucketOf(hash, cap)];
   Pair* vacant = nullptr;  // the last vacant pair passed
   for (Pair* p = head; p; p = p->m_next) {
     if (!p->m_used)
       vacant = p;
-    else if (Hashtable_keysEqual(p->m_key, key))
+    else if (p->m_hash == hash && Hashtable_keysEqual(p->m_key, key))
       return p;
   }
   if (!vacant) {
@@ -209,6 +212,7 @@ typename Hashtable<K, V, H>::Pair* Hashtable<K, V, H>::getPair(Pair* table, int 
   }
   // The pair stays vacant: the caller decides whether it becomes an entry.
   vacant->m_key = key;
+  vacant->m_hash = hash;
   vacant->m_value = m_defaultValue;
   return vacant;
 }
@@ -218,7 +222,7 @@ void Hashtable<K, V, H>::placeAll(const Pair* from, int fromCap, Pair* to, int t
   for (int i = 0; i < fromCap; ++i)
     for (const Pair* p = &from[i]; p; p = p->m_next)
       if (p->m_used) {
-        Pair* target = getPair(to, toCap, p->m_key);
+        Pair* target = getPair(to, toCap, p->m_key, p->m_hash);
         target->m_value = p->m_value;
         target->m_used = true;
       }
@@ -247,7 +251,7 @@ void Hashtable<K, V, H>::grow() {
 
 template <class K, class V, class H>
 V& Hashtable<K, V, H>::insert(const K& key) {
-  Pair* p = getPair(m_table, m_cap, key);
+  Pair* p = getPair(m_table, m_cap, key, H()(key));
   if (!p->m_used) {
     p->m_used = true;
     ++m_count;
@@ -269,7 +273,7 @@ V& Hashtable<K, V, H>::operator[](const K& key) {
 template <class K, class V, class H>
 V& Hashtable<K, V, H>::get(const K& key) {
   if (m_cap > 0) {
-    Pair* p = getPair(m_table, m_cap, key);
+    Pair* p = getPair(m_table, m_cap, key, H()(key));
     if (p->m_used) return p->m_value;
   }
   m_missValue = m_defaultValue;
@@ -279,7 +283,7 @@ V& Hashtable<K, V, H>::get(const K& key) {
 template <class K, class V, class H>
 const V& Hashtable<K, V, H>::get(const K& key) const {
   if (m_cap > 0) {
-    const Pair* p = getPair(m_table, m_cap, key);
+    const Pair* p = getPair(m_table, m_cap, key, H()(key));
     if (p->m_used) return p->m_value;
   }
   return m_defaultValue;
@@ -288,17 +292,19 @@ const V& Hashtable<K, V, H>::get(const K& key) const {
 template <class K, class V, class H>
 bool Hashtable<K, V, H>::containsKey(const K& key) const {
   if (m_count == 0) return false;
-  for (const Pair* p = &m_table[bucketOf(key, m_cap)]; p; p = p->m_next)
-    if (p->m_used && Hashtable_keysEqual(p->m_key, key)) return true;
+  const int hash = H()(key);
+  for (const Pair* p = &m_table[bucketOf(hash, m_cap)]; p; p = p->m_next)
+    if (p->m_used && p->m_hash == hash && Hashtable_keysEqual(p->m_key, key)) return true;
   return false;
 }
 
 template <class K, class V, class H>
 void Hashtable<K, V, H>::remove(const K& key) {
   if (!m_table) return;
+  const int hash = H()(key);
   Pair* prev = nullptr;
-  for (Pair* p = &m_table[bucketOf(key, m_cap)]; p; prev = p, p = p->m_next) {
-    if (!p->m_used || !Hashtable_keysEqual(p->m_key, key)) continue;
+  for (Pair* p = &m_table[bucketOf(hash, m_cap)]; p; prev = p, p = p->m_next) {
+    if (!p->m_used || p->m_hash != hash || !Hashtable_keysEqual(p->m_key, key)) continue;
     // key may be this very pair's key: nothing reads it after this point.
     p->m_used = false;
     p->m_value = V();

@@ -15,6 +15,9 @@ namespace lang {
 /// bytes. The pool sets the count to 1 and never reads it again; the block's user
 /// keeps it. Freed handles are reused, the most recently freed first.
 ///
+/// Compaction costs what it moves: the pool keeps its live handles in address order,
+/// so the blocks below the lowest hole stay where they are and are not looked at.
+///
 /// Not locked: one thread at a time.
 class MemoryPool : public Object {
  public:
@@ -73,8 +76,24 @@ class MemoryPool : public Object {
   Array<int> m_free;                 // free handles in the order they were freed
   int m_maxSize;                     // growth limit in bytes
   int m_top;                         // offset just after the last block (unaligned)
-  Array<int> m_order;                // work space of compact() and resize()
+  Array<int> m_order;                // work space of resize(): saved offsets
   char m_name[32];                   // diagnostic name, NUL-terminated
+
+  // Blocks in address order. Every block is allocated above all live ones, so
+  // appending each new handle keeps the order; a freed handle's entry goes stale (its
+  // handle is null or listed again further on) and compaction drops it.
+  Array<int> m_byAddress;            // handles, lowest block first; may hold stale entries
+  Array<int> m_entry;                // handle -> its entry in m_byAddress
+  int m_firstHole;                   // lowest entry freed since the last compaction, or NO_HOLE;
+                                     // the blocks of the entries below it are packed
+  int m_firstHoleOffset;             // where the block of that entry started
+
+  enum { NO_HOLE = 0x7FFFFFFF };
+
+  bool stale(int entry) const {
+    const int h = m_byAddress[entry];
+    return !m_handles[h] || m_entry[h] != entry;
+  }
 
   MemoryPool(const MemoryPool&) = delete;
   MemoryPool& operator=(const MemoryPool&) = delete;

@@ -36,6 +36,7 @@ class String {
 
   String& operator=(const String& other) {
     const int h = other.m_h;
+    if (h == m_h) return *this;
     if (h != -1) pool().references(h) += 1;
     if (m_h != -1) release(m_h);
     m_h = h;
@@ -49,15 +50,19 @@ class String {
 
   /// True when the text is not empty.
   bool hasData() const { return m_h != -1; }
-  /// Bytes before the terminating NUL (scans the text).
-  int length() const;
+  /// Bytes before the terminating NUL.
+  int length() const { return m_h == -1 ? 0 : pool().blockSize(m_h) - BLOCK_OVERHEAD; }
   /// The byte at index, 0 <= index < length() (not checked).
-  char charAt(int index) const { return pool().get(m_h)[index]; }
+  char charAt(int index) const { return pool().get(m_h)[TEXT + index]; }
   /// strcmp of the two texts, the empty string taking part as "". s must not be null.
   int compareTo(const String& other) const;
   int compareTo(const char* s) const;
   /// h = 31 * h + b over the bytes taken as signed, with 32-bit wrap-around.
-  int hashCode() const;
+  int hashCode() const {
+    if (m_h == -1) return 0;
+    const int cached = *reinterpret_cast<const int*>(pool().get(m_h));
+    return cached != 0 ? cached : computeHashCode();
+  }
   /// First index >= from whose byte is c, or -1 (also when from >= length()).
   /// from must not be negative.
   int indexOf(char c, int from) const;
@@ -89,7 +94,7 @@ class String {
   /// "" for the empty string. Borrowed: valid only until the next string allocation
   /// anywhere (which may move every block). Hand it straight to a call that copies it
   /// (for example with length() to a function taking a pointer and a count).
-  const char* data() const { return m_h != -1 ? pool().get(m_h) : ""; }
+  const char* data() const { return m_h != -1 ? pool().get(m_h) + TEXT : ""; }
 
   /// The bytes [begin, end); empty when end <= begin. 0 <= begin and end <= length()
   /// are the caller's duty.
@@ -127,9 +132,24 @@ class String {
   static double scanDouble(const char* s, const char** end, int* error);
 
  private:
+  // A string's pool block holds its hash code (0 until first asked for; a text whose
+  // code is 0 computes it each time), then the text and its NUL. The block's size
+  // gives the length.
+  enum {
+    TEXT = 4,                   // offset of the text in the block
+    BLOCK_OVERHEAD = 8 + 4 + 1  // pool header, hash code and NUL around the text
+  };
+
   int m_h;  // handle in the string pool, or -1 for the empty string
 
+  friend int allocateString(const void* data, int size, const Converter& decoder);
+
   static MemoryPool& pool() { return lang_Globals::get().m_stringPool; }
+  /// A new block for a text of n bytes (n >= 1): its hash code unknown, its NUL
+  /// written; returns the handle. The text is written at text(handle).
+  static int allocateText(int n);
+  static char* text(int h) { return pool().get(h) + TEXT; }
+  int computeHashCode() const;
   static void release(int h) {
     MemoryPool& p = pool();
     if (--p.references(h) == 0) p.unalloc(h);

@@ -59,6 +59,7 @@ ImageReader::ImageReader(io::InputStream* in, io::FileFormat fmt, int maxSide)
 ImageReader::~ImageReader() {}
 
 void ImageReader::reset(io::InputStream* in, io::FileFormat fmt) {
+  m_png.reset();
   m_in = in;
   m_fileFormat = fmt;
   m_width = m_height = 0;
@@ -112,7 +113,9 @@ void ImageReader::checkAvailable(int64_t needed, int64_t width, int64_t height) 
 void ImageReader::readSurface(void* data, int pitch, int width, int height,
                               gr::SurfaceFormat format, const void* palette,
                               gr::SurfaceFormat paletteFormat) {
-  if (m_fileFormat == io::FILEFORMAT_PNG || m_fileFormat == io::FILEFORMAT_PVR)
+  if (m_fileFormat == io::FILEFORMAT_PNG)
+    readSurface_png(data, pitch, width, height, format, palette, paletteFormat);
+  else if (m_fileFormat == io::FILEFORMAT_PVR)
     readSurfaceFromSurfaceBuffer(data, pitch, width, height, format, palette, paletteFormat);
   else
     readScanlines(data, pitch, width, height, format, palette, paletteFormat);

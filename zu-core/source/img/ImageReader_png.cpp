@@ -1,4 +1,6 @@
-// PNG files, decoded completely by libpng into one surface when the header is read.
+// PNG files through libpng: the header is read (and checked) when the reader is made,
+// the pixels when they are asked for, straight into the caller's buffer when it wants
+// the stored format at the stored size, else into a surface that is then converted.
 //
 // Every channel arrives as 8 bits: images below 8 bits are expanded (palettes of such
 // images to RGB or RGBA), 16-bit channels are cut to their high bytes, and interlaced
@@ -9,7 +11,8 @@
 // libpng reports a decoding error through errorhandler, which throws io::IOException.
 // The exception unwinds through libpng's frames (libpng keeps no state on the stack
 // that needs cleaning up, since it is built to be left by a long jump at the same
-// point), and ReadStructs releases its structures on the way out.
+// point), and the reader's PngDecoder releases its structures when the reader lets go
+// of it.
 
 #include <img/ImageReader.h>
 
@@ -55,18 +58,16 @@ void errorhandler(png_struct_def* png, const char* msg) {
                        in ? in->toString() : lang::String("?"), msg ? msg : ""));
 }
 
-namespace {
-
 // The read and info structures, released however the decoding ends.
-struct ReadStructs {
+struct ImageReader::PngDecoder {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  ~ReadStructs() {
+  ~PngDecoder() {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   }
 };
 
-}  // namespace
+void ImageReader::PngDecoderDelete::operator()(PngDecoder* d) const { delete d; }
 
 void ImageReader::readHeader_png() {
   unsigned char signature[8];
@@ -75,7 +76,8 @@ void ImageReader::readHeader_png() {
     throwIO(lang::Format("png_check_sig failed while loading \"{0}\". File is not png?",
                          m_in->toString()));
 
-  ReadStructs s;
+  m_png.reset(new PngDecoder);
+  PngDecoder& s = *m_png;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, m_in, errorhandler, warninghandler);
   if (!s.png)
     throwIO(lang::Format("png_create_read_struct failed while loading \"{0}\"", m_in->toString()));
@@ -160,14 +162,38 @@ void ImageReader::readHeader_png() {
   m_surfaces = 1;
 
   m_surfaceData.resize(1);
-  Surface& surface = m_surfaceData[0];
-  surface.width = m_width;
-  surface.height = m_height;
-  surface.data.resize(int(total), 0);
+  m_surfaceData[0].width = m_width;
+  m_surfaceData[0].height = m_height;
+}
+
+void ImageReader::readSurface_png(void* data, int pitch, int width, int height,
+                                  gr::SurfaceFormat format, const void* palette,
+                                  gr::SurfaceFormat paletteFormat) {
+  // The decoder goes with this call, however it ends: the stream has moved on.
+  const std::unique_ptr<PngDecoder, PngDecoderDelete> png(std::move(m_png));
+  if (!png) {
+    readSurfaceFromSurfaceBuffer(data, pitch, width, height, format, palette, paletteFormat);
+    return;
+  }
+  const int rowBytes = m_bytesPerScanline;
   lang::Array<png_bytep> rows;
   rows.resize(m_height);
+
+  // What the conversion would do for the stored format is a copy of each whole row,
+  // so libpng may as well write the rows in place.
+  if (format.type() == m_format.type() && width == m_width && height == m_height && pitch >= rowBytes) {
+    unsigned char* dst = static_cast<unsigned char*>(data);
+    for (int y = 0; y < m_height; ++y) rows[y] = dst + std::ptrdiff_t(y) * pitch;
+    png_read_image(png->png, rows.data());
+    ++m_surfaceIndex;
+    return;
+  }
+
+  Surface& surface = m_surfaceData[0];
+  surface.data.resize(int(int64_t(rowBytes) * m_height), 0);
   for (int y = 0; y < m_height; ++y) rows[y] = surface.data.data() + std::ptrdiff_t(y) * rowBytes;
-  png_read_image(s.png, rows.data());
+  png_read_image(png->png, rows.data());
+  readSurfaceFromSurfaceBuffer(data, pitch, width, height, format, palette, paletteFormat);
 }
 
 }  // namespace img

@@ -58,8 +58,6 @@ bool ByteArrayInputStream::seek(int offset, SeekMode mode) {
   return true;
 }
 
-int ByteArrayInputStream::available() const { return m_data.size() - m_pos; }
-
 lang::String ByteArrayInputStream::toString() const { return "ByteArrayInputStream"; }
 
 }  // namespace io

@@ -7,10 +7,8 @@
 
 namespace io {
 
-// Multi-byte values are assembled from their big-endian bytes with shifts, which gives
-// the same value on either host byte order.
-
-DataInputStream::DataInputStream(InputStream* in) : FilterInputStream(in) {}
+DataInputStream::DataInputStream(InputStream* in)
+    : FilterInputStream(in), m_bytes(dynamic_cast<ByteArrayInputStream*>(in)) {}
 
 DataInputStream::~DataInputStream() {}
 
@@ -20,30 +18,22 @@ int DataInputStream::skip(int n) { return FilterInputStream::skip(n); }
 
 bool DataInputStream::seek(int offset, SeekMode mode) { return FilterInputStream::seek(offset, mode); }
 
-void DataInputStream::readFully(void* data, int size) {
-  if (size <= 0) return;
+void DataInputStream::readFullyFromStream(void* data, int size) {
   // One read and no retry: every stream of the system returns a full read unless it
   // reached its end.
   if (read(data, size) != size)
     lang::throwError(IOException(lang::Format("Unexpected end of file in {0}.", toString())));
 }
 
-bool DataInputStream::readBoolean() {
-  unsigned char b;
-  readFully(&b, 1);
-  return b != 0;
+void DataInputStream::endOfBytes(int n) {
+  readFullyFromStream(m_word, n);
+  // A byte-array stream that had fewer bytes cannot have delivered them all.
+  lang::throwError(IOException(lang::Format("Unexpected end of file in {0}.", toString())));
 }
 
-int DataInputStream::readByte() {
-  unsigned char b;
-  readFully(&b, 1);
-  return b;
-}
-
-char DataInputStream::readChar() {
-  unsigned char b;
-  readFully(&b, 1);
-  return char(static_cast<signed char>(b));
+const unsigned char* DataInputStream::wordFromStream(int n) {
+  readFullyFromStream(m_word, n);
+  return m_word;
 }
 
 lang::String DataInputStream::readChars(int count) {
@@ -66,52 +56,17 @@ lang::String DataInputStream::readChars(int count) {
   return s;
 }
 
-int DataInputStream::readShort() {
-  unsigned char b[2];
-  readFully(b, 2);
-  return std::int16_t(std::uint16_t(b[0] << 8 | b[1]));
-}
-
-int DataInputStream::readInt() {
-  unsigned char b[4];
-  readFully(b, 4);
-  return std::int32_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 |
-                      std::uint32_t(b[3]));
-}
-
-float DataInputStream::readFloat() {
-  const std::uint32_t bits = std::uint32_t(readInt());
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
-double DataInputStream::readDouble() {
-  unsigned char b[8];
-  readFully(b, 8);
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits = bits << 8 | b[i];
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
 lang::String DataInputStream::readUTF() {
   const int len = readShort();
   if (len < 0) lang::throwError(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
   if (len == 0) return lang::String();
+  const lang::UTFConverter utf8(lang::UTFConverter::ENCODING_UTF8);
+  const unsigned char* p = inPlace(len);
+  if (__builtin_expect(p != nullptr, 1)) return lang::String(p, len, utf8);
   if (m_buf.size() < len + 1) m_buf.resize(len + 1);
   char* text = m_buf.data();
   readFully(text, len);
-  // Plain ASCII without zero bytes decodes to itself, so it can be copied as it is;
-  // anything else goes through the UTF-8 decoder, which drops what does not decode.
-  int i = 0;
-  while (i < len && static_cast<unsigned char>(text[i] - 1) < 0x7F) ++i;
-  if (i == len) {
-    text[len] = 0;
-    return lang::String(text);
-  }
-  return lang::String(text, len, lang::UTFConverter(lang::UTFConverter::ENCODING_UTF8));
+  return lang::String(text, len, utf8);
 }
 
 void DataInputStream::readUTF(char* buf, int bufSize) {

@@ -56,6 +56,44 @@ char* requireToken(char** pos) {
   return token;
 }
 
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Joins the data directory with the index's tokens: the text of io::PathName(dir,
+// token).m_path (one "/" between them, one leading separator of the token dropped,
+// backslashes turned into "/"), built here without splitting it into parts as
+// PathName does. Joins long enough to meet PathName's limits go through PathName, so
+// they fail with its messages.
+class Joiner {
+ public:
+  explicit Joiner(const lang::String& dir) : m_dir(dir), m_prefix(dir.length()), m_dirEmpty(m_prefix == 0) {
+    if (m_prefix > SHORT) return;
+    dir.getChars(0, m_prefix, m_buf);
+    for (int i = 0; i < m_prefix; ++i)
+      if (m_buf[i] == '\\') m_buf[i] = '/';
+    if (m_prefix > 0 && m_buf[m_prefix - 1] != '/') m_buf[m_prefix++] = '/';
+  }
+
+  lang::String join(const char* token) {
+    const size_t tokenLen = std::strlen(token);
+    if (m_prefix + tokenLen > size_t(SHORT)) return PathName(m_dir, lang::String(token)).m_path;
+    if (!m_dirEmpty && isSeparator(*token)) ++token;
+    char* out = m_buf + m_prefix;
+    for (; *token; ++token) *out++ = *token == '\\' ? '/' : *token;
+    *out = 0;
+    return lang::String(m_buf);
+  }
+
+ private:
+  // Joins up to this long are far from PathName's limits (a directory below 250 bytes,
+  // 252 for both, 500 bytes for the path and its four parts).
+  enum { SHORT = 200 };
+
+  const lang::String& m_dir;
+  int m_prefix;      // bytes of m_buf before the token: the directory and its "/"
+  bool m_dirEmpty;   // a token's leading separator stays only when there is no directory
+  char m_buf[SHORT + 2];
+};
+
 }  // namespace
 
 FileBundle::FileBundle() {}
@@ -75,9 +113,10 @@ void FileBundle::parseIndex(const lang::String& indexPath, const lang::String& d
 
   char* pos = text.get();
   char* token = requireToken(&pos);
+  Joiner joiner(dataDir);
   while (token) {
-    const lang::String bundle = PathName(dataDir, lang::String(token)).m_path;
-    const lang::String member = PathName(dataDir, lang::String(requireToken(&pos))).m_path;
+    const lang::String bundle = joiner.join(token);
+    const lang::String member = joiner.join(requireToken(&pos));
     const int offset = parseCount(requireToken(&pos));
     const int size = parseCount(requireToken(&pos));
     token = nextToken(&pos);

@@ -25,7 +25,7 @@ bool MemoryPool::HandleSorter::operator()(int a, int b) const {
 }
 
 MemoryPool::MemoryPool(int initialSize, int maxSize, const char* name)
-    : m_maxSize(maxSize == 0 ? Integer::MAX_VALUE : maxSize), m_top(0) {
+    : m_maxSize(maxSize == 0 ? Integer::MAX_VALUE : maxSize), m_top(0), m_firstHole(NO_HOLE), m_firstHoleOffset(0) {
   String::cpy(m_name, sizeof(m_name), name ? name : "");
   resize(initialSize);
 }
@@ -47,15 +47,18 @@ int MemoryPool::allocate(int bytes) {
     }
   }
 
-  int handle;
-  if (m_free.size() > 0) {
-    // Most recently freed first: keeps the handle table as short as the peak count.
-    handle = m_free[m_free.size() - 1];
-    m_free.resize(m_free.size() - 1);
-  } else {
-    handle = m_handles.size();
+  // Most recently freed first: keeps the handle table as short as the peak count.
+  // The tables grow before anything changes, so running out of memory there leaves
+  // the pool as it was.
+  const bool reuse = m_free.size() > 0;
+  const int handle = reuse ? m_free[m_free.size() - 1] : m_handles.size();
+  if (!reuse) {
+    m_entry.add(-1);
     m_handles.add(nullptr);
   }
+  m_byAddress.add(handle);
+  if (reuse) m_free.resize(m_free.size() - 1);
+  m_entry[handle] = m_byAddress.size() - 1;
 
   const int start = int(align4(m_top));
   unsigned char* block = m_mem.data() + start;
@@ -69,34 +72,55 @@ int MemoryPool::allocate(int bytes) {
 void MemoryPool::unalloc(int handle) {
   unsigned char* bytes = m_handles[handle];
   const int start = int(bytes - HEADER - m_mem.data());
+  m_free.add(handle);
   // Only the last block gives its bytes back at once; others leave a hole that the
   // next compaction closes.
-  if (align4(std::int64_t(start) + blockSize(handle)) == align4(m_top)) m_top = start;
-  m_free.add(handle);
+  if (align4(std::int64_t(start) + blockSize(handle)) == align4(m_top)) {
+    m_top = start;
+  } else if (m_entry[handle] < m_firstHole) {
+    m_firstHole = m_entry[handle];
+    m_firstHoleOffset = start;
+  }
   m_handles[handle] = nullptr;
+  // Stale entries at the end go at once, so that a pool whose newest block comes and
+  // goes (a string made and dropped in a loop) keeps a short list without compacting.
+  // Entries below the first hole are live, so this never reaches below it.
+  int n = m_byAddress.size();
+  while (n > 0 && stale(n - 1)) --n;
+  if (n < m_byAddress.size()) m_byAddress.resize(n);
 }
 
 void MemoryPool::compact() {
-  const int n = m_handles.size();
-  m_order.resize(n);
-  for (int i = 0; i < n; ++i) m_order[i] = i;
-  std::sort(m_order.data(), m_order.data() + n, HandleSorter(&m_handles));
-
-  // Blocks move only towards the start and in address order, so none is overwritten
-  // before it has moved.
-  unsigned char* base = m_mem.data();
-  std::int64_t top = 0;
-  for (int i = 0; i < n; ++i) {
-    const int h = m_order[i];
-    unsigned char* bytes = m_handles[h];
-    if (!bytes) continue;
-    const int total = blockSize(h);
-    top = align4(top);
-    std::memmove(base + top, bytes - HEADER, total);
-    m_handles[h] = base + top + HEADER;
-    top += total;
+  // The entries below the first hole are live and packed: they keep their places and
+  // the blocks from the hole on move down behind them, in address order. Blocks move
+  // only towards the start, so none is overwritten before it has moved.
+  const int n = m_byAddress.size();
+  int out = m_firstHole < n ? m_firstHole : n;
+  if (m_firstHole != NO_HOLE) {
+    unsigned char* base = m_mem.data();
+    std::int64_t top = m_firstHoleOffset;
+    for (int i = out; i < n; ++i) {
+      if (stale(i)) continue;
+      const int h = m_byAddress[i];
+      const int total = blockSize(h);
+      top = align4(top);
+      std::memmove(base + top, m_handles[h] - HEADER, size_t(total));
+      m_handles[h] = base + top + HEADER;
+      top += total;
+      m_byAddress[out] = h;
+      m_entry[h] = out;
+      ++out;
+    }
+    m_byAddress.resize(out);
+    m_firstHole = NO_HOLE;
   }
-  m_top = int(top);
+  // The top is the end of the last block, unaligned; the last entry is live.
+  if (out == 0) {
+    m_top = 0;
+  } else {
+    const int h = m_byAddress[out - 1];
+    m_top = int(m_handles[h] - m_mem.data()) + blockSize(h) - HEADER;
+  }
 }
 
 void MemoryPool::resize(int bytes) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 namespace lang {
 
@@ -47,14 +48,22 @@ inline bool isSpace(char c) {
 
 }  // namespace
 
+int String::allocateText(int n) {
+  if (n > INT_MAX - BLOCK_OVERHEAD) throw_OutOfMemoryException();
+  MemoryPool& p = stringPool();
+  const int h = p.allocate(n + TEXT + 1);
+  char* block = p.get(h);
+  std::memset(block, 0, TEXT);
+  block[TEXT + n] = 0;
+  return h;
+}
+
 String::String(const char* s) : m_h(-1) {
   if (!s || !*s) return;
   const int n = checkedLength(std::strlen(s));
   StableSource src(s, size_t(n));
-  MemoryPool& p = stringPool();
-  const int h = p.allocate(n + 1);
-  std::memcpy(p.get(h), src.get(), size_t(n));
-  p.get(h)[n] = 0;
+  const int h = allocateText(n);
+  std::memcpy(text(h), src.get(), size_t(n));
   m_h = h;
 }
 
@@ -67,10 +76,30 @@ String String::fromUTF16(const short* s) {
   return String(s, checkedLength(size_t(units) * 2), UTFConverter(UTFConverter::ENCODING_UTF16));
 }
 
+namespace {
+
+// Whether decoding the bytes with decoder gives back the same bytes: ASCII text
+// without NUL bytes through the UTF-8 or ASCII decoders.
+bool decodesToItself(const unsigned char* p, int size, const Converter& decoder) {
+  if (typeid(decoder) != typeid(UTFConverter)) return false;
+  const UTFConverter::EncodingType enc = static_cast<const UTFConverter&>(decoder).encoding();
+  if (enc != UTFConverter::ENCODING_UTF8 && enc != UTFConverter::ENCODING_ASCII) return false;
+  for (int i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(p[i] - 1) >= 0x7F) return false;
+  return true;
+}
+
+}  // namespace
+
 int allocateString(const void* data, int size, const Converter& decoder) {
   if (!data || size <= 0) return -1;
   StableSource stable(data, size_t(size));
   const char* src = stable.get();
+  if (decodesToItself(reinterpret_cast<const unsigned char*>(src), size, decoder)) {
+    const int h = String::allocateText(size);
+    std::memcpy(String::text(h), src, size_t(size));
+    return h;
+  }
   const UTFConverter utf8(UTFConverter::ENCODING_UTF8);
 
   // Both passes walk the input identically. A decoding failure skips what the decoder
@@ -97,23 +126,18 @@ int allocateString(const void* data, int size, const Converter& decoder) {
   if (total == 0) return -1;
   if (total >= INT_MAX) throw_OutOfMemoryException();
 
-  MemoryPool& p = stringPool();
-  const int h = p.allocate(int(total) + 1);
-  char* out = p.get(h);
+  const int h = String::allocateText(int(total));
+  char* out = String::text(h);
   int count = 0;
   walk([&](int code) {
     int written = 0;
     if (utf8.encode(out + count, out + total, &written, code)) count += written;
   });
-  out[total] = 0;
   return h;
 }
 
-int String::length() const {
-  return m_h == -1 ? 0 : int(std::strlen(pool().get(m_h)));
-}
-
 int String::compareTo(const String& other) const {
+  if (m_h == other.m_h) return 0;
   return std::strcmp(data(), other.data());
 }
 
@@ -121,25 +145,29 @@ int String::compareTo(const char* s) const {
   return std::strcmp(data(), s);
 }
 
-int String::hashCode() const {
-  // h = 31 * h + b, in unsigned arithmetic for the 32-bit wrap-around. Four bytes at a
-  // time, h * 31^4 + b0 * 31^3 + b1 * 31^2 + b2 * 31 + b3 gives the same value modulo
-  // 2^32 with a shorter chain of dependent multiplications.
-  const char* t = data();
-  const size_t n = std::strlen(t);
-  auto byte = [t](size_t i) { return unsigned(int(static_cast<signed char>(t[i]))); };
+int String::computeHashCode() const {
+  // h = 31 * h + b, in unsigned arithmetic for the 32-bit wrap-around. Eight bytes at
+  // a time, h * 31^8 + b0 * 31^7 + ... + b7 gives the same value modulo 2^32 with one
+  // dependent multiplication per eight bytes.
+  const char* t = text(m_h);
+  const int n = length();
+  auto byte = [t](int i) { return unsigned(int(static_cast<signed char>(t[i]))); };
   unsigned h = 0;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4)
-    h = h * 923521u + byte(i) * 29791u + byte(i + 1) * 961u + byte(i + 2) * 31u + byte(i + 3);
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    h = h * 2487512833u /* 31^8 mod 2^32 */ +
+        (byte(i) * 1742810335u + byte(i + 1) * 887503681u + byte(i + 2) * 28629151u + byte(i + 3) * 923521u +
+         byte(i + 4) * 29791u + byte(i + 5) * 961u + byte(i + 6) * 31u + byte(i + 7));
   for (; i < n; ++i) h = 31u * h + byte(i);
+  // Kept with the text for the next call; 0 stands for "not known yet".
+  *reinterpret_cast<int*>(pool().get(m_h)) = int(h);
   return int(h);
 }
 
 int String::indexOf(char c, int from) const {
   const int n = length();
   if (from >= n || from < 0) return -1;
-  const char* t = pool().get(m_h);
+  const char* t = text(m_h);
   const void* hit = std::memchr(t + from, c, size_t(n - from));
   return hit ? int(static_cast<const char*>(hit) - t) : -1;
 }
@@ -206,12 +234,9 @@ String String::substring(int begin, int end) const {
   String s;
   if (end <= begin) return s;
   const int n = end - begin;
-  MemoryPool& p = pool();
-  const int h = p.allocate(n + 1);
+  const int h = allocateText(n);
   // The allocation may have moved this string's block: read it only now.
-  char* out = p.get(h);
-  std::memcpy(out, p.get(m_h) + begin, size_t(n));
-  out[n] = 0;
+  std::memcpy(text(h), text(m_h) + begin, size_t(n));
   s.m_h = h;
   return s;
 }
@@ -224,15 +249,13 @@ String String::toUpperCase() const {
   String s;
   const int n = length();
   if (n == 0) return s;
-  MemoryPool& p = pool();
-  const int h = p.allocate(n + 1);
-  char* out = p.get(h);
-  const char* t = p.get(m_h);
+  const int h = allocateText(n);
+  char* out = text(h);
+  const char* t = text(m_h);
   for (int i = 0; i < n; ++i) {
     const char c = t[i];
     out[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
   }
-  out[n] = 0;
   s.m_h = h;
   return s;
 }
@@ -243,13 +266,11 @@ String String::operator+(const String& other) const {
   const int n2 = other.length();
   if (n1 + (long long)n2 == 0) return s;
   const int n = checkedLength(size_t(n1) + size_t(n2));
-  MemoryPool& p = pool();
-  const int h = p.allocate(n + 1);
+  const int h = allocateText(n);
   // Both sources (possibly the same block) may have moved: look them up afterwards.
-  char* out = p.get(h);
-  if (n1) std::memcpy(out, p.get(m_h), size_t(n1));
-  if (n2) std::memcpy(out + n1, p.get(other.m_h), size_t(n2));
-  out[n] = 0;
+  char* out = text(h);
+  if (n1) std::memcpy(out, text(m_h), size_t(n1));
+  if (n2) std::memcpy(out + n1, text(other.m_h), size_t(n2));
   s.m_h = h;
   return s;
 }
@@ -261,12 +282,10 @@ String String::operator+(const char* str) const {
   if (n1 + (long long)n2 == 0) return s;
   const int n = checkedLength(size_t(n1) + size_t(n2));
   StableSource src(str, size_t(n2));
-  MemoryPool& p = pool();
-  const int h = p.allocate(n + 1);
-  char* out = p.get(h);
-  if (n1) std::memcpy(out, p.get(m_h), size_t(n1));
+  const int h = allocateText(n);
+  char* out = text(h);
+  if (n1) std::memcpy(out, text(m_h), size_t(n1));
   if (n2) std::memcpy(out + n1, src.get(), size_t(n2));
-  out[n] = 0;
   s.m_h = h;
   return s;
 }

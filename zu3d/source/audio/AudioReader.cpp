@@ -263,7 +263,11 @@ void AudioReader::init_mp3() {
     }
     throwStreamError("Failed to allocate MPG123 while reading {0}", m_in);
   }
-  if (mpg123_open_feed(m_mpg) != MPG123_OK) {
+  // The decoder reports its troubles through its results, which end a header read
+  // with the reader's exceptions and a data read short; it prints nothing (a seek into
+  // the middle of a frame would otherwise print a line for each frame it drops).
+  if (mpg123_param(m_mpg, MPG123_ADD_FLAGS, MPG123_QUIET, 0.) != MPG123_OK ||
+      mpg123_open_feed(m_mpg) != MPG123_OK) {
     deinit_mp3();
     throwStreamError("Failed to open MPG123 feed while reading {0}", m_in);
   }

@@ -70,6 +70,23 @@ class EGL_State {
   void setLineWidth(float width);
   void setClearColor(float red, float green, float blue, float alpha);
 
+  // Current colour and the texture environment of unit 0.
+  /// Sets GL's current colour. Always calls glColor4f: the colour is remembered, not
+  /// compared.
+  void setColor(float red, float green, float blue, float alpha);
+  /// To be called after a draw with a colour array enabled: GL's current colour is
+  /// undefined afterwards, until the next setColor.
+  void colorArrayDrawn() { m_colorKnown = false; }
+  /// Chooses unit 0's texture environment for the draw about to be issued. GL_REPLACE
+  /// gives the pixels of GL's default GL_MODULATE whenever the colour it modulates is
+  /// opaque white: unit 0 textures, lighting is off, the draw has no colour array and
+  /// the current colour is (1, 1, 1, 1). It is chosen then, since a software rasteriser
+  /// then neither interpolates nor multiplies the colour; GL_MODULATE otherwise. GL is
+  /// called only when the mode changes (the active unit becomes unit 0 for it).
+  void chooseTextureEnvironment(bool colorArray);
+  /// Unit 0's texture environment mode as last set (GL_MODULATE in a new GL context).
+  GLenum textureEnvironment() const { return m_textureEnv; }
+
   // Matrices. setMatrixMode only records the wanted mode; loadMatrix compares m with
   // the matrix of that mode (for GL_TEXTURE, of the active unit) and, when it differs,
   // selects the mode in GL and loads the transpose of m (engine matrices are row-major
@@ -122,6 +139,9 @@ class EGL_State {
   float m_clearColor[4];
   float m_lineWidth;
   bool m_depthMask;
+  float m_color[4];                  // the current colour as last set
+  bool m_colorKnown;                 // false after a draw with a colour array
+  GLenum m_textureEnv;               // GL_TEXTURE_ENV_MODE of unit 0
 
   void setDefaults();
   int activeUnit() const { return int(m_activeTexture - GL_TEXTURE0); }

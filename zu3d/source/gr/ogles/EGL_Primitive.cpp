@@ -232,6 +232,9 @@ void EGL_Primitive::render() {
     state.loadMatrix(texMatrix);
   }
 
+  const bool colorArray = format.getDataFormat(VertexFormat::DIFFUSE) != VertexFormat::NONE;
+  state.chooseTextureEnvironment(colorArray);
+
   Context::Statistics& stats = m_context->statistics();
   const GLenum mode = glMode(m_type);
   if (indices() == 0) {
@@ -258,6 +261,7 @@ void EGL_Primitive::render() {
     stats.renderedTriangles += count / 3;
   }
   stats.renderedPrimitives += 1;
+  if (colorArray) state.colorArrayDrawn();
 
   for (int t = 0; t < VertexFormat::DATATYPE_COUNT; ++t)
     if (format.getDataFormat(VertexFormat::DataType(t)) != VertexFormat::NONE)

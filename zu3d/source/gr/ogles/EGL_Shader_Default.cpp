@@ -118,9 +118,9 @@ int EGL_Shader_Default::begin() {
 
   if (flags & FLAG_COLOR) {
     state.enable(GL_COLOR_MATERIAL);
-    gl.glColor4f(m_diffuseColor.x, m_diffuseColor.y, m_diffuseColor.z, m_diffuseColor.w);
+    state.setColor(m_diffuseColor.x, m_diffuseColor.y, m_diffuseColor.z, m_diffuseColor.w);
   } else {
-    gl.glColor4f(1.f, 1.f, 1.f, 1.f);
+    state.setColor(1.f, 1.f, 1.f, 1.f);
     state.disable(GL_COLOR_MATERIAL);
   }
 

@@ -78,6 +78,9 @@ void EGL_State::setDefaults() {
   for (float& c : m_clearColor) c = 0.f;
   m_lineWidth = 1.f;
   m_depthMask = true;
+  for (float& c : m_color) c = 1.f;
+  m_colorKnown = true;
+  m_textureEnv = GL_MODULATE;
 }
 
 void EGL_State::sync() {
@@ -113,6 +116,13 @@ void EGL_State::sync() {
   gl.glActiveTexture(m_activeTexture);
   gl.glClientActiveTexture(m_clientActiveTexture);
   m_enabled[GL_TEXTURE_COORD_ARRAY] = m_clientArrays[4 + (m_clientActiveTexture - GL_TEXTURE0)];
+
+  gl.glActiveTexture(GL_TEXTURE0);
+  GLint env = GL_MODULATE;
+  gl.glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+  m_textureEnv = GLenum(env);
+  gl.glActiveTexture(m_activeTexture);
+  gl.glGetFloatv(GL_CURRENT_COLOR, m_color);
 
   m_matrices[0] = getMatrix(GL_MODELVIEW_MATRIX);
   m_matrices[1] = getMatrix(GL_PROJECTION_MATRIX);
@@ -228,6 +238,30 @@ void EGL_State::setClearColor(float red, float green, float blue, float alpha) {
   m_clearColor[2] = blue;
   m_clearColor[3] = alpha;
   gl.glClearColor(red, green, blue, alpha);
+}
+
+// --------------------------------------------------------------------------------
+// Current colour and texture environment
+
+void EGL_State::setColor(float red, float green, float blue, float alpha) {
+  m_color[0] = red;
+  m_color[1] = green;
+  m_color[2] = blue;
+  m_color[3] = alpha;
+  m_colorKnown = true;
+  gl.glColor4f(red, green, blue, alpha);
+}
+
+void EGL_State::chooseTextureEnvironment(bool colorArray) {
+  // Unit 0's texturing flag has its own key; without texturing the mode draws nothing
+  // and is left as it is.
+  if (!m_enabled.get(GL_TEXTURE_2D)) return;
+  const bool white = m_colorKnown && m_color[0] == 1.f && m_color[1] == 1.f && m_color[2] == 1.f && m_color[3] == 1.f;
+  const GLenum mode = white && !colorArray && !m_enabled.get(GL_LIGHTING) ? GL_REPLACE : GL_MODULATE;
+  if (mode == m_textureEnv) return;
+  m_textureEnv = mode;
+  setActiveTexture(GL_TEXTURE0);
+  gl.glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLint(mode));
 }
 
 // --------------------------------------------------------------------------------
