@@ -8,6 +8,7 @@
 #include <system/Session/VTServiceConfig.h>
 #include <system/UI/ViewControllers/VTModalPopupController.h>
 #include <system/UI/ViewControllers/VTModalViewController.h>
+#include <system/UI/ViewControllers/VTWorkaroundController.h>
 #include <system/VTAchievementBuffer.h>
 #include <system/VTConfig.h>
 #include <system/VTJSON.h>
@@ -78,6 +79,7 @@ VTPrivateSession::~VTPrivateSession() {
   if (m_everyMinuteTimer) m_everyMinuteTimer->invalidate();
   // Popups and the dialog may outlive their holder in their animations' hands.
   for (const lang::Ptr<VTModalPopupController>& popup : m_popups) popup->setObserver(nullptr);
+  for (const lang::Ptr<VTWorkaroundController>& detour : m_detours) detour->abandon();
   if (m_modalViewController) m_modalViewController->setDelegate(nullptr);
 }
 

@@ -30,6 +30,7 @@
 class VTAchievementBuffer;
 class VTAsyncPostManager;
 class VTModalPopupController;
+class VTWorkaroundController;
 class VTModalViewController;
 class VTSessionFacebookObserver;
 class VeltraSessionDelegate;
@@ -319,6 +320,7 @@ class VTPrivateSession : public lang::Object,
   int m_dialogState = VTDialogStateNone;
   double m_pendingResult = 0;                   // the challenge result the dialog waits with
   std::vector<lang::Ptr<VTModalPopupController>> m_popups;  // shown, until they leave
+  std::vector<lang::Ptr<VTWorkaroundController>> m_detours;  // popups behind a detour, until they end
   std::unique_ptr<platform::FacebookSession> m_facebookSession;
   bool m_facebookSessionResumed = false;
   bool m_userWasAskedForFacebookInput = false;

@@ -153,10 +153,16 @@ void VTPrivateSession::presentPopupNotificationWithTitleAndBody(const std::strin
     return;
   }
   if (valueForWorkaroundSetting(1)) {
-    // The detour keeps itself until its popup has gone.
+    // The detour keeps itself until its popup has gone; the session lets go of those
+    // still on screen when it ends.
+    m_detours.erase(std::remove_if(m_detours.begin(), m_detours.end(),
+                                   [](const lang::Ptr<VTWorkaroundController>& d) { return !d->inFlight(); }),
+                    m_detours.end());
     lang::Ptr<VTWorkaroundController> detour =
         VTWorkaroundController::initWithParentViewUiDescriptionWorkaroundsObserver(window, page, true, this);
-    if (detour) detour->loadView();
+    if (!detour) return;
+    m_detours.push_back(detour);
+    detour->loadView();
     return;
   }
   lang::Ptr<VTModalPopupController> popup =

@@ -53,6 +53,12 @@ void VTWorkaroundController::modalPopupFinished(VTModalPopupController*) {
   m_selfHold = nullptr;
 }
 
+void VTWorkaroundController::abandon() {
+  if (m_popupController) m_popupController->setObserver(nullptr);
+  m_popupController = nullptr;
+  m_selfHold = nullptr;
+}
+
 bool VTWorkaroundController::shouldAutorotateToInterfaceOrientation(int orientation) {
   return VTTheming::sharedInstance()->shouldAutorotateToInterfaceOrientationStockAnswer(orientation);
 }

@@ -29,6 +29,11 @@ class VTWorkaroundController : public ui::ViewController, public VTModalPopupObs
   void clearWorkaroundViewTimerMethod();
   /// Lets the popup and this controller go after the current turn of the run loop.
   void modalPopupFinished(VTModalPopupController* popup) override;
+  /// True from loadView until the popup has ended (or none could be made).
+  bool inFlight() const { return m_selfHold; }
+  /// The holder of the detour ends before it: the detour stops keeping itself and its
+  /// popup, and the popup, which its animations may still hold, reports to no one.
+  void abandon();
   bool shouldAutorotateToInterfaceOrientation(int orientation) override;
 
   ui::View* _parentView() const { return m_parentView; }
