@@ -33,6 +33,22 @@ class DesktopSmokeTest : public ::testing::Test {
     return true;
   }
 
+  // Makes the desktop application over the temporary folder, or skips the test (with the
+  // reason) where there is no display server or the back end cannot start.
+  void startDesktop() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+      GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    try {
+      application = platform::createApplication("sdl");
+    } catch (const platform::ApplicationError& error) {
+      GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
+    }
+    platform::setBundlePath(folder.path());
+    platform::setDocumentsPath(folder.path());
+  }
+
   zutest::TempFolder folder;
   std::vector<std::string> log;
   AppController controller;
@@ -40,17 +56,8 @@ class DesktopSmokeTest : public ::testing::Test {
 };
 
 TEST_F(DesktopSmokeTest, OpensTheWindowClicksAndReadsAPixelBack) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display)
-    GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  try {
-    application = platform::createApplication("sdl");
-  } catch (const platform::ApplicationError& error) {
-    GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
-  }
-  platform::setBundlePath(folder.path());
-  platform::setDocumentsPath(folder.path());
+  startDesktop();
+  if (IsSkipped()) return;
 
   RecordingApp* app = nullptr;
   setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
@@ -105,20 +112,13 @@ TEST_F(DesktopSmokeTest, OpensTheWindowClicksAndReadsAPixelBack) {
 }
 
 TEST_F(DesktopSmokeTest, TheWindowTakesTheScaleAskedFor) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display)
-    GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   // Asked before the application exists, as the shell does from its settings.
   platform::desktop::setWindowScale(1);
-  try {
-    application = platform::createApplication("sdl");
-  } catch (const platform::ApplicationError& error) {
+  startDesktop();
+  if (IsSkipped()) {
     platform::desktop::setWindowScale(0);
-    GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
+    return;
   }
-  platform::setBundlePath(folder.path());
-  platform::setDocumentsPath(folder.path());
   setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* { return new RecordingApp(os, log); });
   application->launch(controller);
   int width = 0;
@@ -134,17 +134,8 @@ TEST_F(DesktopSmokeTest, TheWindowTakesTheScaleAskedFor) {
 // The keyboard while a text field has it: typing and the editing keys reach the field,
 // "+" types rather than turning the volume up, Escape still reaches the App's overlay.
 TEST_F(DesktopSmokeTest, TypingReachesTheTextFieldAndEscapeTheOverlay) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display)
-    GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  try {
-    application = platform::createApplication("sdl");
-  } catch (const platform::ApplicationError& error) {
-    GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
-  }
-  platform::setBundlePath(folder.path());
-  platform::setDocumentsPath(folder.path());
+  startDesktop();
+  if (IsSkipped()) return;
 
   struct Overlay : framework::Overlay {
     int escapes = 0;
