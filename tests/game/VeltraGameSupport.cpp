@@ -23,20 +23,7 @@ using json = nlohmann::json;
 
 namespace {
 
-std::string solidPng(std::uint32_t argb) {
-  zutest::PngImage png;
-  png.width = 4;
-  png.height = 4;
-  png.colorType = 6;  // RGBA
-  for (int i = 0; i < 16; ++i) {
-    png.rows.push_back((unsigned char)(argb >> 16));
-    png.rows.push_back((unsigned char)(argb >> 8));
-    png.rows.push_back((unsigned char)argb);
-    png.rows.push_back((unsigned char)(argb >> 24));
-  }
-  const zutest::Bytes b = zutest::writePng(png);
-  return std::string(b.begin(), b.end());
-}
+std::string solidPng(std::uint32_t argb) { return zutest::solidPng(4, 4, argb); }
 
 json item(const char* id, const char* type, float x, float y, float w, float h, json extra = json::object()) {
   json i = {{"id", id}, {"type", type}, {"x", x}, {"y", y}, {"w", w}, {"h", h}};

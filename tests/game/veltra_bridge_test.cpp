@@ -410,6 +410,39 @@ TEST_F(VeltraBridgeTest, TheChallengeResultDialogFollowsReachability) {
   EXPECT_EQ(eval("deactivatedCalls"), "2");
 }
 
+TEST_F(VeltraBridgeTest, ClosingTheInterfaceTakesAnUnansweredDialogAsDeclined) {
+  signIn();
+  launch();
+  VTPrivateSession* session = VTPrivateSession::sharedInstance();
+
+  // The splash: the game hears that it has gone and that the player did not enable the
+  // service.
+  run("showVeltraSplash()");
+  ASSERT_TRUE(frames(30));
+  ASSERT_GT(count(SPLASH), 10000);
+  run("deactivateVeltraUI()");
+  EXPECT_EQ(eval("isVeltraSplashShowing()"), "false");
+  EXPECT_EQ(eval("userEnabledVeltra()"), "false");
+  EXPECT_EQ(session->_dialogState(), 0);
+  ASSERT_TRUE(frames(5));
+  EXPECT_EQ(count(SPLASH), 0);
+
+  // A challenge's result: posted in the background rather than lost.
+  VTDataStore::sharedInstance()->dictionary()[VTDataStoreKeyChallengeId] = "c78";
+  VeltraSession::postChallengeResultForLastChallengeWithVeltraDialog(3.25, true);
+  ASSERT_EQ(session->_dialogState(), 3);
+  ASSERT_TRUE(frames(30));
+  run("deactivateVeltraUI()");
+  EXPECT_EQ(session->_dialogState(), 0);
+  ASSERT_TRUE(framesUntil([&] { return !m_fake.requestsTo("/veltra/challenge_result").empty(); }));
+  const zutest::RecordedRequest result = m_fake.requestsTo("/veltra/challenge_result").front();
+  EXPECT_EQ(result.method, "POST");
+  EXPECT_EQ(result.param("challengeID"), "c78");
+  EXPECT_EQ(result.param("result"), "3.250000");
+  EXPECT_EQ(count(YES), 0);
+  EXPECT_EQ(eval("deactivatedCalls"), "2");  // once for each closing, none for the dialogs
+}
+
 // Themes a player could not leave the interface by: the interface stays closed and the
 // game goes on.
 class BrokenThemeTest : public VeltraGameTest, public ::testing::WithParamInterface<int> {};

@@ -207,6 +207,21 @@ Bytes writePng(const PngImage& im) {
   return out;
 }
 
+std::string solidPng(int w, int h, std::uint32_t argb) {
+  PngImage png;
+  png.width = w;
+  png.height = h;
+  png.colorType = 6;  // RGBA
+  for (int i = 0; i < w * h; ++i) {
+    png.rows.push_back((unsigned char)(argb >> 16));
+    png.rows.push_back((unsigned char)(argb >> 8));
+    png.rows.push_back((unsigned char)argb);
+    png.rows.push_back((unsigned char)(argb >> 24));
+  }
+  const Bytes b = writePng(png);
+  return std::string(b.begin(), b.end());
+}
+
 Bytes writePvr(const PvrHeader& h, const Bytes& data) {
   Bytes b;
   append32(b, h.headerSize);

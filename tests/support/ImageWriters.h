@@ -77,6 +77,8 @@ struct PngImage {
   Bytes rows;
 };
 Bytes writePng(const PngImage& image);
+/// A w x h RGBA PNG of one colour (0xAARRGGBB), as the bytes of a file.
+std::string solidPng(int w, int h, std::uint32_t argb);
 
 /// A PVR file with the 52-byte header: the fields as given, then data as it is.
 struct PvrHeader {

@@ -37,21 +37,6 @@ void writeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
   ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
 }
 
-std::string solidPng(int w, int h, std::uint32_t argb) {
-  PngImage png;
-  png.width = w;
-  png.height = h;
-  png.colorType = 6;  // RGBA
-  for (int i = 0; i < w * h; ++i) {
-    png.rows.push_back((unsigned char)(argb >> 16));
-    png.rows.push_back((unsigned char)(argb >> 8));
-    png.rows.push_back((unsigned char)argb);
-    png.rows.push_back((unsigned char)(argb >> 24));
-  }
-  const Bytes b = writePng(png);
-  return std::string(b.begin(), b.end());
-}
-
 std::vector<ZipEntry> themeEntries(const std::string& folder, const nlohmann::json& master,
                                    const std::vector<std::pair<std::string, nlohmann::json>>& skins,
                                    const std::vector<std::pair<std::string, std::string>>& files) {

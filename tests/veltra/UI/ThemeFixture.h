@@ -1,12 +1,13 @@
 // Themes for the interface's tests: zip archives written with minizip (including hostile
-// ones: links, "../" and absolute entries, too many entries, too many bytes), solid-colour
-// PNG pictures, and a fixture with a bundle folder for the archives, the session, and a
-// headless screen that shares the client fixture's virtual clock.
+// ones: links, "../" and absolute entries, too many entries, too many bytes), and a fixture
+// with a bundle folder for the archives, the session, and a headless screen that shares
+// the client fixture's virtual clock. Solid-colour pictures: support/ImageWriters.h.
 #ifndef TESTS_VELTRA_UI_THEMEFIXTURE_H
 #define TESTS_VELTRA_UI_THEMEFIXTURE_H
 
 #include "../VeltraTestFixture.h"
 
+#include <support/ImageWriters.h>
 #include <support/UiScreen.h>
 
 #include <nlohmann/json.hpp>
@@ -26,9 +27,6 @@ struct ZipEntry {
 
 /// Writes a zip archive of the entries (deflated), as an archiver on Unix would.
 void writeZip(const std::string& path, const std::vector<ZipEntry>& entries);
-
-/// A w x h PNG of one colour (0xAARRGGBB).
-std::string solidPng(int w, int h, std::uint32_t argb);
 
 /// The entries of a theme whose content folder is folder: the master skin, given skins
 /// and files, all below folder.

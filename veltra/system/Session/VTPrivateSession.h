@@ -178,8 +178,10 @@ class VTPrivateSession : public lang::Object,
   void set_rootViewController(ui::ViewController* controller);
   /// Closes the interface: the root controller's view leaves its window and the
   /// controller goes after the current turn of the run loop, the dialog on screen goes
-  /// the same way, the pending incoming URL is forgotten, the theme and fetch-queue
-  /// singletons are released, and the game's delegate hears veltraUiDeactivated.
+  /// the same way (as declined: a splash tells the game's delegate false, a challenge's
+  /// result is posted in the background), the pending incoming URL is forgotten, the
+  /// theme and fetch-queue singletons are released, and the game's delegate hears
+  /// veltraUiDeactivated.
   void deactivateVeltraUI();
   /// With setting 3 "YES": nothing of the client may stay the window's delegate. The
   /// windows here have none; the keyboard focus, the one thing a window hands on, leaves

@@ -100,10 +100,7 @@ void VTPrivateSession::activateSplashDialog() {
 void VTPrivateSession::modalViewControllerButtonPressedWithId(VTModalViewController* controller, const std::string& buttonId) {
   // Only the dialog on screen answers; one that was replaced has nothing to say.
   if (!controller || controller != m_modalViewController.ptr()) return;
-  lang::Ptr<VTModalViewController> dialog = m_modalViewController;
-  m_modalViewController = nullptr;
-  if (dialog->isViewLoaded()) dialog->view()->removeFromSuperview();
-  ui::releaseLater(dialog.ptr());  // its own call is still under way
+  VTModalViewController::letGo(m_modalViewController);
   if (!m_rootViewController) ensureNotTopWindowDelegate();
 
   const int state = m_dialogState;

@@ -166,11 +166,15 @@ void VTPrivateSession::deactivateVeltraUI() {
     ui::releaseLater(root);
   }
   ensureNotTopWindowDelegate();
-  if (lang::Ptr<VTModalViewController> dialog = m_modalViewController) {
-    m_modalViewController = nullptr;
+  if (m_modalViewController) {
+    VTModalViewController::letGo(m_modalViewController);
+    const int state = m_dialogState;
     m_dialogState = VTDialogStateNone;
-    if (dialog->isViewLoaded()) dialog->view()->removeFromSuperview();
-    ui::releaseLater(dialog.ptr());
+    // The dialog goes unanswered, as if declined: the game learns that its splash has
+    // gone, and a challenge's result is posted in the background instead of being lost.
+    if (state == VTDialogStateFullScreenSplash && m_delegate) m_delegate->splashScreenFinishedWithActivateVeltra(false);
+    if (state == VTDialogStateChallengeResult || state == VTDialogStateChallengeResultOffline)
+      postChallengeResultStartUi(m_pendingResult, false);
   }
   m_pendingIncomingUrlString.clear();
   VTTheming::releaseSharedInstance();

@@ -60,6 +60,29 @@ std::optional<float> VTSkinnedItemRenderer::fontSizeOfItem(const json& item) {
   return float(v > 1e6 ? 1e6 : v);
 }
 
+namespace {
+
+// Where a text item's text goes: its font size and its frame.
+struct TextPlace {
+  float size;
+  ui::Rect frame;
+};
+
+// None, after the failed check "no font size in <operation>", for an item without a
+// font size; none, quietly, for one without a frame.
+std::optional<TextPlace> textPlaceOfItem(const json& item, const char* operation) {
+  const std::optional<float> size = VTSkinnedItemRenderer::fontSizeOfItem(item);
+  if (!size) {
+    VTCheckFailed("[VTSkinnedItemRenderer] no font size in %s", operation);
+    return std::nullopt;
+  }
+  const ui::Rect frame = VTTheming::dimensionsFromItem(item);
+  if (frame.isNull()) return std::nullopt;
+  return TextPlace{*size, frame};
+}
+
+}  // namespace
+
 void VTSkinnedItemRenderer::renderImageItemWithDataInRect(ui::Canvas& canvas, const json& item, ui::Image* image,
                                                           const ui::Rect& rect) {
   renderImageItemWithDataInRectFillRect(canvas, item, image, rect, false);
@@ -97,15 +120,10 @@ void VTSkinnedItemRenderer::doRenderOneLineTextItemWithDataInRectWithTransform(u
                                                                                const std::string& text,
                                                                                const ui::Rect& rect,
                                                                                const ui::AffineTransform& transform) {
-  const std::optional<float> size = fontSizeOfItem(item);
-  if (!size) {
-    VTCheckFailed("[VTSkinnedItemRenderer] no font size in renderOneLineText");
-    return;
-  }
-  const ui::Rect itemRect = VTTheming::dimensionsFromItem(item);
-  if (itemRect.isNull()) return;
-  const ui::Rect r = transform.apply(itemRect);
-  const ui::Font font = ui::Font::boldSystemFont(*size);
+  const std::optional<TextPlace> place = textPlaceOfItem(item, "renderOneLineText");
+  if (!place) return;
+  const ui::Rect r = transform.apply(place->frame);
+  const ui::Font font = ui::Font::boldSystemFont(place->size);
   const ui::TextAlignment alignment = textAlignmentFromItem(item);
   const json* minsize = member(item, "minsize");
   if (minsize && minsize->is_number() && minsize->get<double>() != KVTNoShrinkMinSize &&
@@ -123,31 +141,22 @@ void VTSkinnedItemRenderer::renderMultiLineTextItemWithDataInRect(ui::Canvas& ca
     renderMultiLineTextItemFromLabelWithDataInRect(canvas, item, text, rect);
     return;
   }
-  const std::optional<float> size = fontSizeOfItem(item);
-  if (!size) {
-    VTCheckFailed("[VTSkinnedItemRenderer] no font size in renderMultiLineText");
-    return;
-  }
-  const ui::Rect itemRect = VTTheming::dimensionsFromItem(item);
-  if (itemRect.isNull()) return;
+  const std::optional<TextPlace> place = textPlaceOfItem(item, "renderMultiLineText");
+  if (!place) return;
   canvas.save();
   setCurrentContextColourFromColourItem(canvas, item);
-  canvas.drawText(text, itemRect, ui::Font::boldSystemFont(*size), textAlignmentFromItem(item));
+  canvas.drawText(text, place->frame, ui::Font::boldSystemFont(place->size), textAlignmentFromItem(item));
   canvas.restore();
 }
 
 void VTSkinnedItemRenderer::renderMultiLineTextItemFromLabelWithDataInRect(ui::Canvas& canvas, const json& item,
                                                                            const std::string& text,
                                                                            const ui::Rect& rect) {
-  const std::optional<float> size = fontSizeOfItem(item);
-  if (!size) {
-    VTCheckFailed("[VTSkinnedItemRenderer] no font size in renderMultiLineText");
-    return;
-  }
-  const ui::Rect itemRect = VTTheming::dimensionsFromItem(item);
-  if (itemRect.isNull()) return;
+  const std::optional<TextPlace> place = textPlaceOfItem(item, "renderMultiLineText");
+  if (!place) return;
+  const ui::Rect& itemRect = place->frame;
   lang::Ptr<ui::Label> label = new ui::Label(ui::Rect(0, 0, itemRect.size.width, itemRect.size.height));
-  label->setFont(ui::Font::boldSystemFont(*size));
+  label->setFont(ui::Font::boldSystemFont(place->size));
   const json* minsize = member(item, "minsize");
   if (minsize && minsize->is_number()) label->setMinimumFontSize(float(minsize->get<double>()));
   label->setNumberOfLines(0);

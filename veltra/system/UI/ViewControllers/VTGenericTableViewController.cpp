@@ -112,7 +112,7 @@ VTGenericTableViewController::~VTGenericTableViewController() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (isViewLoaded()) view()->removeFromSuperview();
   removeTabLoadingView();
-  dropDialog();
+  VTModalViewController::letGo(m_modalViewController);
 }
 
 // ---- Data source ---------------------------------------------------------------------------
@@ -215,15 +215,6 @@ void VTGenericTableViewController::showDialog(VTUIDescription* page) {
   m_modalViewController->loadView();
 }
 
-void VTGenericTableViewController::dropDialog() {
-  if (!m_modalViewController) return;
-  lang::Ptr<VTModalViewController> dialog = m_modalViewController;
-  m_modalViewController = nullptr;
-  dialog->setDelegate(nullptr);
-  if (dialog->isViewLoaded()) dialog->view()->removeFromSuperview();
-  ui::releaseLater(lang::Ptr<lang::Object>(dialog.ptr()));
-}
-
 void VTGenericTableViewController::modalViewControllerButtonPressedWithId(VTModalViewController* controller,
                                                                          const std::string& buttonId) {
   lang::Ptr<VTGenericTableViewController> self(this);  // the navigation controller may let this page go
@@ -232,7 +223,7 @@ void VTGenericTableViewController::modalViewControllerButtonPressedWithId(VTModa
   m_pendingConfirmedURLString.clear();
   m_pendingConfirmedFormId.clear();
   m_pendingFlags.clear();
-  if (controller == m_modalViewController) dropDialog();
+  if (controller == m_modalViewController) VTModalViewController::letGo(m_modalViewController);
   if (link == KVTGoBackMarker) {
     if (m_globalNavController) m_globalNavController->genericTableViewControllerFailedToLoadPage(this);
   } else if (buttonId == "button1") {

@@ -125,7 +125,6 @@ class VTGenericTableViewController : public ui::TableViewController, public VTMo
   const nlohmann::json& skinForType(const std::string& type);
   bool hasData() const { return m_currentUIDescription && m_currentUIDescription->dataAvailable(); }
   void showDialog(VTUIDescription* page);
-  void dropDialog();
 };
 
 #endif

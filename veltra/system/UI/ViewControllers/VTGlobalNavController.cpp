@@ -92,7 +92,7 @@ VTGlobalNavController::~VTGlobalNavController() {
       picker->setDelegate(nullptr);
     m_imagePickerUnderlay->dismissModalViewController(false);
   }
-  dropDialog();
+  VTModalViewController::letGo(m_modalViewController);
   if (isViewLoaded()) view()->removeFromSuperview();
 }
 
@@ -174,13 +174,7 @@ void VTGlobalNavController::loadView() {
 }
 
 void VTGlobalNavController::viewDidUnload() {
-  for (VTSkinnedView* bar : {m_portraitNavBarView.ptr(), m_landscapeNavBarView.ptr()})
-    if (bar) {
-      bar->setDelegate(nullptr);
-      bar->removeFromSuperview();
-    }
-  m_portraitNavBarView = nullptr;
-  m_landscapeNavBarView = nullptr;
+  dropNavBars();
   setPrimaryViewControllerNil();
   if (m_incomingViewController) {
     m_incomingViewController->willDealloc();
@@ -188,7 +182,7 @@ void VTGlobalNavController::viewDidUnload() {
     ui::releaseLater(lang::Ptr<lang::Object>(m_incomingViewController.ptr()));
     m_incomingViewController = nullptr;
   }
-  dropDialog();
+  VTModalViewController::letGo(m_modalViewController);
 }
 
 void VTGlobalNavController::loadUiDescription() {
@@ -388,8 +382,7 @@ void VTGlobalNavController::popViewWithAnimation(int animation) {
 
 // ---- Bars ---------------------------------------------------------------------------------------
 
-void VTGlobalNavController::useNavBarWithPortraitSkinLandscapeSkin(const std::string& portraitSkin,
-                                                                   const std::string& landscapeSkin) {
+void VTGlobalNavController::dropNavBars() {
   for (VTSkinnedView* bar : {m_portraitNavBarView.ptr(), m_landscapeNavBarView.ptr()})
     if (bar) {
       bar->setDelegate(nullptr);
@@ -397,6 +390,11 @@ void VTGlobalNavController::useNavBarWithPortraitSkinLandscapeSkin(const std::st
     }
   m_portraitNavBarView = nullptr;
   m_landscapeNavBarView = nullptr;
+}
+
+void VTGlobalNavController::useNavBarWithPortraitSkinLandscapeSkin(const std::string& portraitSkin,
+                                                                   const std::string& landscapeSkin) {
+  dropNavBars();
   m_portraitSkin = json();
   m_landscapeSkin = json();
   VTTheming* theming = VTTheming::sharedInstance();
@@ -652,7 +650,7 @@ void VTGlobalNavController::displayIncomingPushNoticeWithUrlStringOnTab(const st
   }
   m_pendingTabId = tabId;
   m_pendingUrlString = urlString;
-  dropDialog();
+  VTModalViewController::letGo(m_modalViewController);
   m_modalViewController = VTModalViewController::initWithUIDescriptionParentViewWorkaroundsFullScreen(
       VTTheming::sharedInstance()->uiDescriptionForTwoButtonDialogWithTitleBodyButton1Button2("Incoming Notification",
                                                                                               notice, "OK", "Cancel"),
@@ -660,15 +658,6 @@ void VTGlobalNavController::displayIncomingPushNoticeWithUrlStringOnTab(const st
   if (!m_modalViewController) return;
   m_modalViewController->setDelegate(this);
   m_modalViewController->loadView();
-}
-
-void VTGlobalNavController::dropDialog() {
-  if (!m_modalViewController) return;
-  lang::Ptr<VTModalViewController> dialog = m_modalViewController;
-  m_modalViewController = nullptr;
-  dialog->setDelegate(nullptr);
-  if (dialog->isViewLoaded()) dialog->view()->removeFromSuperview();
-  ui::releaseLater(lang::Ptr<lang::Object>(dialog.ptr()));
 }
 
 void VTGlobalNavController::modalViewControllerButtonPressedWithId(VTModalViewController* controller,
@@ -680,7 +669,7 @@ void VTGlobalNavController::modalViewControllerButtonPressedWithId(VTModalViewCo
   }
   m_pendingTabId.clear();
   m_pendingUrlString.clear();
-  if (controller == m_modalViewController) dropDialog();
+  if (controller == m_modalViewController) VTModalViewController::letGo(m_modalViewController);
 }
 
 void VTGlobalNavController::facebookSessionRequiredPageRefreshWithUrl(const std::string& urlString) {

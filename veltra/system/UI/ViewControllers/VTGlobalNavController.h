@@ -239,8 +239,9 @@ class VTGlobalNavController : public ui::ViewController,
   lang::Ptr<VTUIDescription> pageForURL(const platform::URL& url) const;
   void observeFetchesOf(const platform::URL& url);
   void redrawBars();
+  // The bars leave the screen and tell this controller nothing more.
+  void dropNavBars();
   void showNavPageInBars();
-  void dropDialog();
   void closeInterface();
 };
 

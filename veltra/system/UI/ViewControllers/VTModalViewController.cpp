@@ -8,6 +8,7 @@
 
 #include <platform/runloop.h>
 #include <ui/Animation.h>
+#include <ui/Application.h>
 
 using json = nlohmann::json;
 
@@ -110,6 +111,15 @@ void VTModalViewController::endCancelled() {
   platform::RunLoop::main().performLater([self]() {
     if (self->m_delegate) self->m_delegate->modalViewControllerButtonPressedWithId(self, self->m_pendingButtonId);
   });
+}
+
+void VTModalViewController::letGo(lang::Ptr<VTModalViewController>& holder) {
+  if (!holder) return;
+  lang::Ptr<VTModalViewController> dialog = holder;
+  holder = nullptr;
+  dialog->setDelegate(nullptr);
+  if (dialog->isViewLoaded()) dialog->view()->removeFromSuperview();
+  ui::releaseLater(lang::Ptr<lang::Object>(dialog.ptr()));
 }
 
 void VTModalViewController::animate(const char* animationID, double delay) {

@@ -40,6 +40,11 @@ class VTModalViewController : public ui::ViewController, public VTSkinnedViewDel
   bool shouldAutorotateToInterfaceOrientation(int orientation) override;
   /// Borrowed: the delegate owns the controller.
   void setDelegate(VTModalViewDelegate* delegate) { m_delegate = delegate; }
+  /// Takes the dialog that holder keeps off the screen: the holder is cleared, the dialog
+  /// tells no delegate any more, its view leaves its superview, and the dialog goes after
+  /// the current turn of the run loop (a call of its own may be under way). Nothing when
+  /// holder is null.
+  static void letGo(lang::Ptr<VTModalViewController>& holder);
 
   VTUIDescription* _currentUIDescription() const { return m_currentUIDescription; }
   VTSkinnedView* _skinnedView() const { return m_skinnedView; }
