@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace gamecore {
 namespace {
 
@@ -441,6 +443,35 @@ TEST_F(VeltraBridgeTest, ClosingTheInterfaceTakesAnUnansweredDialogAsDeclined) {
   EXPECT_EQ(result.param("result"), "3.250000");
   EXPECT_EQ(count(YES), 0);
   EXPECT_EQ(eval("deactivatedCalls"), "2");  // once for each closing, none for the dialogs
+}
+
+TEST_F(VeltraBridgeTest, DialogsThatCannotShowEndAtOnce) {
+  signIn();
+  launch("", false);  // no theme archive: no dialog can show
+  ASSERT_TRUE(frames(2));
+
+  // The splash counts as declined at once: the game does not wait for it.
+  run("showVeltraSplash()");
+  ASSERT_TRUE(frames(3));
+  EXPECT_EQ(eval("isVeltraSplashShowing()"), "false");
+  EXPECT_EQ(eval("userEnabledVeltra()"), "false");
+  EXPECT_EQ(VTPrivateSession::sharedInstance()->_dialogState(), 0);
+
+  // A challenge's result goes out in the background; one that is not a number does not.
+  VTDataStore::sharedInstance()->dictionary()[VTDataStoreKeyChallengeId] = "c79";
+  VeltraSession::postChallengeResultForLastChallengeWithVeltraDialog(std::nan(""), true);
+  EXPECT_TRUE(logged("postChallengeResult refused a result that is not a finite number"));
+  VeltraSession::postChallengeResultForLastChallengeWithVeltraDialog(12, true);
+  ASSERT_TRUE(frames(3));
+  EXPECT_EQ(VTPrivateSession::sharedInstance()->_dialogState(), 0);
+  ASSERT_TRUE(framesUntil([&] { return !m_fake.requestsTo("/veltra/challenge_result").empty(); }));
+  ASSERT_TRUE(frames(10));
+  const std::vector<zutest::RecordedRequest> sent = m_fake.requestsTo("/veltra/challenge_result");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].method, "POST");
+  EXPECT_EQ(sent[0].param("result"), "12.000000");
+  EXPECT_TRUE(m_controller.isUpdating());
+  EXPECT_TRUE(playing());
 }
 
 // Themes a player could not leave the interface by: the interface stays closed and the
