@@ -4,6 +4,7 @@
 
 #include "ClientUIFixture.h"
 
+#include <system/Session/VTDataStore.h>
 #include <system/Session/VTPrivateSession.h>
 #include <system/Session/VeltraSession.h>
 #include <system/UI/Theming/VTTheming.h>
@@ -126,6 +127,31 @@ TEST_F(SessionInterfaceTest, PopupsGoWhenTheyHaveLeft) {
   EXPECT_EQ(screen().window().subviews()[0]->frame().size.width, 50.f);  // turned a quarter
   settle(5.0);
   EXPECT_EQ(screen().window().subviews().size(), 0u);
+}
+
+TEST_F(SessionInterfaceTest, OnlyTheDialogOnScreenAnswers) {
+  screen();
+  VTDataStore::sharedInstance()->dictionary()[VTDataStoreKeyChallengeId] = "c5";
+  session()->postChallengeResultForLastChallengeWithVeltraDialog(5, true);
+  VTModalViewController* shown = session()->_modalViewController();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(session()->_dialogState(), 3);
+  // A dialog that is not the session's (one it let go, or another's) changes nothing.
+  lang::Ptr<VTModalViewController> other = VTModalViewController::initWithUIDescriptionParentViewWorkaroundsFullScreen(
+      shown->_currentUIDescription(), &screen().window(), true, false);
+  ASSERT_NE(other, nullptr);
+  session()->modalViewControllerButtonPressedWithId(other, "button1");
+  session()->modalViewControllerButtonPressedWithId(nullptr, "button1");
+  EXPECT_EQ(session()->_dialogState(), 3);
+  EXPECT_EQ(session()->_modalViewController(), shown);
+  EXPECT_EQ(session()->_rootViewController(), nullptr);
+  EXPECT_FALSE(logged("idle dialog state"));
+  // The one on screen does.
+  session()->modalViewControllerButtonPressedWithId(shown, "button2");
+  EXPECT_EQ(session()->_dialogState(), 0);
+  EXPECT_EQ(session()->_modalViewController(), nullptr);
+  EXPECT_EQ(game.deactivated, 1);
+  settle();
 }
 
 TEST_F(SessionInterfaceTest, APushWhileClosedPopsUpAndWhileOpenAsksThePlayer) {
