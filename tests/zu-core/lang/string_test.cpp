@@ -200,6 +200,33 @@ String fillPool() {
   return String(std::string(room > 1 ? room : 1, 'p').c_str());
 }
 
+// decodeUTF8 copies plain ASCII a word at a time and hands anything else to the
+// decoder: for every length around the word sizes, with an odd byte at every place,
+// it gives what the constructor with a UTF-8 converter gives.
+TEST(String, DecodeUTF8GivesWhatTheUTF8ConverterGives) {
+  const lang::UTFConverter utf8(lang::UTFConverter::ENCODING_UTF8);
+  const std::vector<std::string> odd = {
+      std::string(1, '\0'), "\x7F", "\x80", "\xFF", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+      "\xC3", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\x01"};
+  for (int n = 0; n <= 26; ++n) {
+    std::string plain;
+    for (int i = 0; i < n; ++i) plain += char('a' + i % 26);
+    std::vector<std::string> texts = {plain};
+    for (const std::string& o : odd)
+      for (int at = 0; at <= n; ++at) texts.push_back(plain.substr(0, at) + o + plain.substr(at));
+    for (const std::string& t : texts) {
+      const String expected(t.data(), int(t.size()), utf8);
+      const String got = lang::decodeUTF8(t.data(), int(t.size()));
+      ASSERT_EQ(text(got), text(expected)) << n << " " << t;
+      ASSERT_EQ(got.length(), expected.length());
+      ASSERT_EQ(got.hashCode(), expected.hashCode());
+    }
+  }
+  EXPECT_FALSE(lang::decodeUTF8(nullptr, 4).hasData());
+  EXPECT_FALSE(lang::decodeUTF8("abc", 0).hasData());
+  EXPECT_FALSE(lang::decodeUTF8("abc", -1).hasData());
+}
+
 TEST(String, OperationsSurviveThePoolMovingTheirSources) {
   const String a(std::string(300, 'a').c_str());
   const String b(std::string(200, 'b').c_str());
@@ -223,6 +250,10 @@ TEST(String, OperationsSurviveThePoolMovingTheirSources) {
   {
     String pad = fillPool();
     EXPECT_EQ(text(b + a.data()), std::string(200, 'b') + std::string(300, 'a'));
+  }
+  {
+    String pad = fillPool();
+    EXPECT_EQ(text(lang::decodeUTF8(a.data(), 300)), std::string(300, 'a'));
   }
 }
 

@@ -4,6 +4,9 @@
 #include <lang/Array.h>
 #include <lang/Object.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace lang {
 
 /// Handle-based compacting allocator over one growable byte buffer.
@@ -40,9 +43,40 @@ class MemoryPool : public Object {
   /// and grow the pool, which moves every block. Throws lang::OutOfMemoryException
   /// when the block cannot be made to fit within the maximum size, or for a negative
   /// byte count.
-  int allocate(int bytes);
+  int allocate(int bytes) {
+    // The common case, inline: a freed handle to reuse and room for the block and its
+    // list entry. Everything else (and every growth) takes the general path.
+    const int nfree = m_free.size(), n = m_byAddress.size();
+    if (__builtin_expect(bytes >= 0 && nfree > 0 && n < m_byAddress.capacity() &&
+                             std::int64_t(m_top) + bytes + HEADER + 4 <= m_mem.size(),
+                         1)) {
+      const int handle = m_free[nfree - 1];
+      m_byAddress.add(handle);
+      m_free.resize(nfree - 1);
+      m_entry[handle] = n;
+      place(handle, bytes);
+      return handle;
+    }
+    return allocateSlow(bytes);
+  }
   /// Frees the block of a live handle; the handle may come back from allocate().
-  void unalloc(int handle);
+  void unalloc(int handle) {
+    // The common case, inline: the newest block goes while the block listed below it
+    // stays, so its bytes come back at once and the list loses just its last entry.
+    unsigned char* bytes = m_handles[handle];
+    const int n = m_byAddress.size();
+    if (__builtin_expect(int(bytes - m_mem.data()) + blockSize(handle) - HEADER == m_top && n > 0 &&
+                             m_byAddress[n - 1] == handle && m_free.size() < m_free.capacity() &&
+                             (n == 1 || !stale(n - 2)),
+                         1)) {
+      m_free.add(handle);
+      m_top = int(bytes - m_mem.data()) - HEADER;
+      m_handles[handle] = nullptr;
+      m_byAddress.resize(n - 1);
+      return;
+    }
+    unallocSlow(handle);
+  }
   /// Moves all blocks to the start of the buffer, in address order.
   void compact();
   /// Grows the buffer to at least bytes bytes (at least 1.5 times its size, capped
@@ -88,7 +122,23 @@ class MemoryPool : public Object {
                                      // the blocks of the entries below it are packed
   int m_firstHoleOffset;             // where the block of that entry started
 
-  enum { NO_HOLE = 0x7FFFFFFF };
+  enum {
+    NO_HOLE = 0x7FFFFFFF,
+    HEADER = 8,  // reference count and total size before the caller's bytes
+  };
+
+  int allocateSlow(int bytes);
+  void unallocSlow(int handle);
+  /// Writes the block of a handle already listed, at the next 4-byte boundary from the
+  /// top (the caller made room), and moves the top past it.
+  void place(int handle, int bytes) {
+    const int start = (m_top + 3) & ~3;
+    unsigned char* block = m_mem.data() + start;
+    const int header[2] = {1, bytes + HEADER};
+    std::memcpy(block, header, sizeof(header));
+    m_handles[handle] = block + HEADER;
+    m_top = start + bytes + HEADER;
+  }
 
   bool stale(int entry) const {
     const int h = m_byAddress[entry];

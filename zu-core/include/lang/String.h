@@ -144,6 +144,12 @@ class String {
 
   friend int allocateString(const void* data, int size, const Converter& decoder);
 
+/// The string that String(data, size, UTFConverter(UTFConverter::ENCODING_UTF8))
+/// makes, without a converter: bytes 1 to 127 are copied as they stand and only a
+/// text holding other bytes goes through the decoder.
+String decodeUTF8(const void* data, int size);
+  friend String decodeUTF8(const void* data, int size);
+
   static MemoryPool& pool() { return lang_Globals::get().m_stringPool; }
   /// A new block for a text of n bytes (n >= 1): its hash code unknown, its NUL
   /// written; returns the handle. The text is written at text(handle).
@@ -161,6 +167,11 @@ class String {
 /// and code points that cannot be held (U+0000, surrogates, values above U+10FFFF),
 /// are dropped. Throws lang::OutOfMemoryException when the pool cannot grow.
 int allocateString(const void* data, int size, const Converter& decoder);
+
+/// The string that String(data, size, UTFConverter(UTFConverter::ENCODING_UTF8))
+/// makes, without a converter: bytes 1 to 127 are copied as they stand and only a
+/// text holding other bytes goes through the decoder.
+String decodeUTF8(const void* data, int size);
 
 }  // namespace lang
 

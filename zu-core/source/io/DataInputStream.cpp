@@ -60,13 +60,12 @@ lang::String DataInputStream::readUTF() {
   const int len = readShort();
   if (len < 0) lang::throwError(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
   if (len == 0) return lang::String();
-  const lang::UTFConverter utf8(lang::UTFConverter::ENCODING_UTF8);
   const unsigned char* p = inPlace(len);
-  if (__builtin_expect(p != nullptr, 1)) return lang::String(p, len, utf8);
+  if (__builtin_expect(p != nullptr, 1)) return lang::decodeUTF8(p, len);
   if (m_buf.size() < len + 1) m_buf.resize(len + 1);
   char* text = m_buf.data();
   readFully(text, len);
-  return lang::String(text, len, utf8);
+  return lang::decodeUTF8(text, len);
 }
 
 void DataInputStream::readUTF(char* buf, int bufSize) {

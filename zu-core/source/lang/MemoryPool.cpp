@@ -13,8 +13,6 @@ namespace lang {
 
 namespace {
 
-const int HEADER = 8;  // reference count and total size before the caller's bytes
-
 inline std::int64_t align4(std::int64_t x) { return (x + 3) & ~std::int64_t(3); }
 
 }  // namespace
@@ -32,7 +30,7 @@ MemoryPool::MemoryPool(int initialSize, int maxSize, const char* name)
 
 MemoryPool::~MemoryPool() {}
 
-int MemoryPool::allocate(int bytes) {
+int MemoryPool::allocateSlow(int bytes) {
   if (bytes < 0) throw_OutOfMemoryException();
   // Room for the header and for up to 3 bytes of alignment before the block.
   const std::int64_t need = std::int64_t(bytes) + HEADER + 4;
@@ -60,16 +58,11 @@ int MemoryPool::allocate(int bytes) {
   if (reuse) m_free.resize(m_free.size() - 1);
   m_entry[handle] = m_byAddress.size() - 1;
 
-  const int start = int(align4(m_top));
-  unsigned char* block = m_mem.data() + start;
-  int header[2] = {1, bytes + HEADER};
-  std::memcpy(block, header, sizeof(header));
-  m_handles[handle] = block + HEADER;
-  m_top = start + bytes + HEADER;
+  place(handle, bytes);
   return handle;
 }
 
-void MemoryPool::unalloc(int handle) {
+void MemoryPool::unallocSlow(int handle) {
   unsigned char* bytes = m_handles[handle];
   const int start = int(bytes - HEADER - m_mem.data());
   m_free.add(handle);

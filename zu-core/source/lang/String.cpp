@@ -78,15 +78,57 @@ String String::fromUTF16(const short* s) {
 
 namespace {
 
+// Whether every byte is 1 to 127: text that the UTF-8 and ASCII decoders give back
+// unchanged. A word at a time: a byte of 0x80 or more has its top bit set, and
+// subtracting 1 from a zero byte borrows and sets it; a borrow only ever runs on from
+// a zero byte, so no byte of 1 to 127 is taken for one of the others. The last word
+// overlaps the one before it instead of a loop over the bytes left, which keeps the
+// branches the same for the short names that data files are full of.
+template <class W>
+inline bool plainWord(W w) {
+  const W ones = W(0x0101010101010101u), tops = W(0x8080808080808080u);
+  return (((w - ones) | w) & tops) == 0;
+}
+
+template <class W>
+inline W loadWord(const unsigned char* p) {
+  W w;
+  std::memcpy(&w, p, sizeof(w));
+  return w;
+}
+
+bool plainAscii(const unsigned char* p, int size) {
+  if (size >= 8) {
+    for (int i = 0; i < size - 8; i += 8)
+      if (!plainWord(loadWord<std::uint64_t>(p + i))) return false;
+    return plainWord(loadWord<std::uint64_t>(p + size - 8));
+  }
+  if (size >= 4) return plainWord(loadWord<std::uint32_t>(p)) && plainWord(loadWord<std::uint32_t>(p + size - 4));
+  for (int i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(p[i] - 1) >= 0x7F) return false;
+  return true;
+}
+
+// Copies size bytes (size >= 1) the way plainAscii reads them.
+inline void copyText(char* dst, const unsigned char* src, int size) {
+  if (size >= 8) {
+    for (int i = 0; i < size - 8; i += 8) std::memcpy(dst + i, src + i, 8);
+    std::memcpy(dst + size - 8, src + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + size - 4, src + size - 4, 4);
+  } else {
+    for (int i = 0; i < size; ++i) dst[i] = char(src[i]);
+  }
+}
+
 // Whether decoding the bytes with decoder gives back the same bytes: ASCII text
 // without NUL bytes through the UTF-8 or ASCII decoders.
 bool decodesToItself(const unsigned char* p, int size, const Converter& decoder) {
   if (typeid(decoder) != typeid(UTFConverter)) return false;
   const UTFConverter::EncodingType enc = static_cast<const UTFConverter&>(decoder).encoding();
   if (enc != UTFConverter::ENCODING_UTF8 && enc != UTFConverter::ENCODING_ASCII) return false;
-  for (int i = 0; i < size; ++i)
-    if (static_cast<unsigned char>(p[i] - 1) >= 0x7F) return false;
-  return true;
+  return plainAscii(p, size);
 }
 
 }  // namespace
@@ -134,6 +176,21 @@ int allocateString(const void* data, int size, const Converter& decoder) {
     if (utf8.encode(out + count, out + total, &written, code)) count += written;
   });
   return h;
+}
+
+String decodeUTF8(const void* data, int size) {
+  String s;
+  if (!data || size <= 0) return s;
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  MemoryPool& pool = stringPool();
+  if (__builtin_expect(!plainAscii(p, size) || pool.contains(p), 0)) {
+    s.m_h = allocateString(data, size, UTFConverter(UTFConverter::ENCODING_UTF8));
+    return s;
+  }
+  const int h = String::allocateText(size);
+  copyText(String::text(h), p, size);
+  s.m_h = h;
+  return s;
 }
 
 int String::compareTo(const String& other) const {
