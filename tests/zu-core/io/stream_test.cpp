@@ -182,6 +182,60 @@ TEST(DataInputStream, MessagesNameTheStreamUnderneath) {
   EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readInt(); }), "Unexpected end of file in counting.");
 }
 
+// A stream whose read and available() throw until it is told to stop.
+class FailingStream : public io::InputStream {
+ public:
+  int read(void* data, int size) override {
+    if (failing) lang::throwError(io::IOException(lang::Format("Disk gone in {0}.", "read")));
+    std::memset(data, 0x01, size_t(size));
+    return size;
+  }
+  bool seek(int, SeekMode) override { return false; }
+  int available() const override {
+    if (failing) lang::throwError(io::IOException(lang::Format("Disk gone in {0}.", "available")));
+    return 100;
+  }
+  lang::String toString() const override { return "failing"; }
+  bool failing = true;
+};
+
+TEST(DataInputStream, WhatTheStreamUnderneathThrowsComesThroughUnchanged) {
+  FailingStream failing;
+  io::DataInputStream in(&failing);
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.available(); }), "Disk gone in available.");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readInt(); }), "Disk gone in read.");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readByte(); }), "Disk gone in read.");
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readDouble(); }), "Disk gone in read.");
+  // Nothing of a failure is left over for the reads after it.
+  failing.failing = false;
+  EXPECT_EQ(in.available(), 100);
+  EXPECT_EQ(in.readShort(), 0x0101);
+  EXPECT_EQ(in.readInt(), 0x01010101);
+}
+
+TEST(DataInputStream, ReadsInterleaveWithTheByteArrayStreamUnderneath) {
+  const Bytes b = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  io::ByteArrayInputStream plain(b.data(), int(b.size()));
+  io::DataInputStream in(&plain);
+  EXPECT_EQ(in.readShort(), 0x0001);
+  unsigned char c = 0;
+  EXPECT_EQ(plain.read(&c, 1), 1);
+  EXPECT_EQ(c, 2);
+  EXPECT_EQ(plain.skip(1), 1);
+  EXPECT_EQ(in.readByte(), 4);
+  EXPECT_TRUE(plain.seek(-3, io::InputStream::SEEKMODE_CURRENT));
+  EXPECT_EQ(in.readInt(), 0x02030405);
+  EXPECT_EQ(plain.available(), 6);
+  EXPECT_EQ(in.available(), 6);
+  EXPECT_TRUE(plain.seek(-1, io::InputStream::SEEKMODE_END));
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { in.readShort(); }),
+            "Unexpected end of file in ByteArrayInputStream.");
+  EXPECT_EQ(plain.available(), 0);
+  plain.reset(b.data() + 8, 4);
+  EXPECT_EQ(in.readInt(), 0x08090A0B);
+  EXPECT_EQ(in.available(), 0);
+}
+
 // --- strings -----------------------------------------------------------------------
 
 TEST(DataInputStream, ReadUTF) {

@@ -47,21 +47,27 @@ class ByteArrayInputStream : public InputStream {
   /// returns false.
   bool seek(int offset, SeekMode mode) final;
   /// Size minus position.
-  int available() const final { return m_data.size() - m_pos; }
+  int available() const final { return int(m_end - m_cur); }
   lang::String toString() const override;
 
  private:
   friend class DataInputStream;
 
+  // The read position is a cursor into the bytes rather than an index: a read then
+  // loads and stores pointers only, which the compiler cannot take for the ints it
+  // reads and writes around it, so a loop of reads keeps the cursor in a register.
   lang::Array<unsigned char> m_data;  // the bytes, owned
-  int m_pos;                          // read position, 0 to m_data.size()
+  const unsigned char* m_cur;         // read position, m_data.data() to m_end
+  const unsigned char* m_end;         // just after the last byte
 
+  /// The read position as an offset, 0 to m_data.size().
+  int position() const { return int(m_cur - m_data.data()); }
   /// The next n bytes (n >= 0) in place, consumed as read() would consume them; null,
   /// consuming nothing, when fewer are left. Valid until the bytes are reset.
   const unsigned char* take(int n) {
-    if (n > m_data.size() - m_pos) return nullptr;
-    const unsigned char* p = m_data.data() + m_pos;
-    m_pos += n;
+    if (n > m_end - m_cur) return nullptr;
+    const unsigned char* p = m_cur;
+    m_cur += n;
     return p;
   }
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 
 namespace io {
 
@@ -36,7 +37,10 @@ class DataInputStream : public FilterInputStream, public DataInput {
   bool seek(int offset, SeekMode mode) override;
   /// The wrapped stream's.
   int available() const override {
-    return __builtin_expect(m_bytes != nullptr, 1) ? m_bytes->available() : FilterInputStream::available();
+    if (__builtin_expect(m_bytes != nullptr, 1)) return m_bytes->available();
+    int n;
+    if (__builtin_expect(!availableFromStream(&n), 0)) rethrowFailure();
+    return n;
   }
 
   /// Fills data with exactly size bytes, or throws "Unexpected end of file in {0}.".
@@ -100,6 +104,7 @@ class DataInputStream : public FilterInputStream, public DataInput {
   lang::Array<char> m_buf;       // readUTF() scratch: longest string so far plus one; never shrinks
   ByteArrayInputStream* m_bytes;  // the wrapped stream when it is a byte-array stream; else null
   unsigned char m_word[8];        // a typed value read through the wrapped stream
+  mutable std::exception_ptr m_failure;  // what the wrapped stream threw in a no-throw helper, until rethrown
 
   // Multi-byte values are assembled from their big-endian bytes with shifts, which
   // gives the same value on either host byte order.
@@ -109,18 +114,41 @@ class DataInputStream : public FilterInputStream, public DataInput {
   const unsigned char* inPlace(int n) { return m_bytes ? m_bytes->take(n) : nullptr; }
   /// The next n bytes (1 to 8) of a typed value: in place, or read into m_word through
   /// the wrapped stream, which consumes what is there and fails as readFully does.
-  const unsigned char* bytes(int n) {
-    if (__builtin_expect(m_bytes == nullptr, 0)) return wordFromStream(n);
-    const unsigned char* p = m_bytes->take(n);
-    if (__builtin_expect(p == nullptr, 0)) endOfBytes(n);
+  __attribute__((always_inline)) const unsigned char* bytes(int n) {
+    if (__builtin_expect(m_bytes != nullptr, 1)) {
+      ByteArrayInputStream& b = *m_bytes;
+      if (__builtin_expect(n > b.m_end - b.m_cur, 0)) endOfBytes(n);
+      const unsigned char* p = b.m_cur;
+      b.m_cur += n;
+      return p;
+    }
+    const unsigned char* p = wordFromStream(n);
+    if (__builtin_expect(p == nullptr, 0)) wordFailed(n);
     return p;
   }
   /// One read of the wrapped stream for exactly size bytes, else the end-of-file error.
   __attribute__((cold)) void readFullyFromStream(void* data, int size);
-  __attribute__((cold)) const unsigned char* wordFromStream(int n);
+  /// The next n bytes (1 to 8) read into m_word through the wrapped stream; null when
+  /// the stream had fewer or its read threw, which wordFailed then reports.
+  ///
+  /// It throws nothing so that a call to it, which a typed read inlines into every loop
+  /// over a stream, costs the loop nothing while it is not taken: GCC keeps the values
+  /// such a loop accumulates in memory across a call that can throw.
+  __attribute__((cold)) const unsigned char* wordFromStream(int n) noexcept;
+  /// Throws what made wordFromStream(n) fail: the wrapped stream's exception, else the
+  /// end-of-file error.
+  [[noreturn]] __attribute__((cold)) void wordFailed(int n);
+  /// The wrapped stream's available() into n; false when it threw (the same reason as
+  /// for wordFromStream), which rethrowFailure then throws again.
+  __attribute__((cold)) bool availableFromStream(int* n) const noexcept;
+  [[noreturn]] __attribute__((cold)) void rethrowFailure() const;
   /// What a read of n bytes does when the byte-array stream has fewer: consumes them
   /// and throws the end-of-file error.
   [[noreturn]] __attribute__((cold)) void endOfBytes(int n);
+  /// readUTF() for text that is not in place: copied through m_buf.
+  __attribute__((noinline)) lang::String readUTFFromStream(int len);
+  /// Throws "Invalid UTF-8 data in {0}.".
+  [[noreturn]] __attribute__((cold)) void invalidUTF();
 };
 
 }  // namespace io

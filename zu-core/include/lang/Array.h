@@ -62,6 +62,9 @@ class Array {
   T* m_a;      // element block, owned; null until the first growth
   int m_size;  // elements in use
   int m_cap;   // constructed slots in m_a
+
+  /// add() when the block is full.
+  void addGrowing(const T& item);
 };
 
 }  // namespace lang

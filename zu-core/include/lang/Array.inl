@@ -37,13 +37,23 @@ Array<T>& Array<T>::operator=(const Array& other) {
 }
 
 template <class T>
-void Array<T>::add(const T& item) {
-  // The copy is taken before the block can move: item may live in this array.
-  T copy(item);
-  if (m_size >= m_cap) {
-    if (m_size == INT_MAX) throw_OutOfMemoryException();
-    setNewCapacity(m_size + 1);
+inline void Array<T>::add(const T& item) {
+  // With room left the block stays where it is, and so does item when it lives in
+  // this array.
+  if (__builtin_expect(m_size < m_cap, 1)) {
+    ++m_size;
+    m_a[m_size - 1] = item;
+    return;
   }
+  addGrowing(item);
+}
+
+template <class T>
+void Array<T>::addGrowing(const T& item) {
+  // The copy is taken before the block moves: item may live in this array.
+  T copy(item);
+  if (m_size == INT_MAX) throw_OutOfMemoryException();
+  setNewCapacity(m_size + 1);
   ++m_size;
   m_a[m_size - 1] = copy;
 }

@@ -52,7 +52,7 @@ class MemoryPool : public Object {
                          1)) {
       const int handle = m_free[nfree - 1];
       m_byAddress.add(handle);
-      m_free.resize(nfree - 1);
+      m_free.remove(nfree - 1);  // the last entry: no loop, unlike a resize
       m_entry[handle] = n;
       place(handle, bytes);
       return handle;
@@ -72,7 +72,7 @@ class MemoryPool : public Object {
       m_free.add(handle);
       m_top = int(bytes - m_mem.data()) - HEADER;
       m_handles[handle] = nullptr;
-      m_byAddress.resize(n - 1);
+      m_byAddress.remove(n - 1);
       return;
     }
     unallocSlow(handle);

@@ -5,9 +5,9 @@
 
 namespace io {
 
-ByteArrayInputStream::ByteArrayInputStream() : m_pos(0) {}
+ByteArrayInputStream::ByteArrayInputStream() : m_cur(nullptr), m_end(nullptr) {}
 
-ByteArrayInputStream::ByteArrayInputStream(const void* data, int size) : m_pos(0) {
+ByteArrayInputStream::ByteArrayInputStream(const void* data, int size) : m_cur(nullptr), m_end(nullptr) {
   reset(data, size);
 }
 
@@ -25,23 +25,24 @@ void ByteArrayInputStream::reset(const void* data, int size) {
     m_data.resize(size);
     if (src && size > 0) std::memcpy(m_data.data(), src, size_t(size));
   }
-  m_pos = 0;
+  m_cur = m_data.data();
+  m_end = m_cur + m_data.size();
 }
 
 int ByteArrayInputStream::read(void* data, int size) {
-  int n = m_data.size() - m_pos;
+  int n = available();
   if (size < n) n = size;
   if (n <= 0) return 0;
-  std::memcpy(data, m_data.data() + m_pos, size_t(n));
-  m_pos += n;
+  std::memcpy(data, m_cur, size_t(n));
+  m_cur += n;
   return n;
 }
 
 int ByteArrayInputStream::skip(int n) {
-  const int left = m_data.size() - m_pos;
+  const int left = available();
   if (left < n) n = left;
   if (n <= 0) return 0;
-  m_pos += n;
+  m_cur += n;
   return n;
 }
 
@@ -49,12 +50,12 @@ bool ByteArrayInputStream::seek(int offset, SeekMode mode) {
   std::int64_t pos;
   switch (mode) {
     case SEEKMODE_BEGIN: pos = offset; break;
-    case SEEKMODE_CURRENT: pos = std::int64_t(m_pos) + offset; break;
+    case SEEKMODE_CURRENT: pos = std::int64_t(position()) + offset; break;
     case SEEKMODE_END: pos = std::int64_t(m_data.size()) + offset; break;
     default: return false;
   }
   if (pos < 0 || pos > m_data.size()) return false;
-  m_pos = int(pos);
+  m_cur = m_data.data() + pos;
   return true;
 }
 

@@ -31,9 +31,34 @@ void DataInputStream::endOfBytes(int n) {
   lang::throwError(IOException(lang::Format("Unexpected end of file in {0}.", toString())));
 }
 
-const unsigned char* DataInputStream::wordFromStream(int n) {
-  readFullyFromStream(m_word, n);
-  return m_word;
+const unsigned char* DataInputStream::wordFromStream(int n) noexcept {
+  try {
+    if (read(m_word, n) == n) return m_word;
+  } catch (...) {
+    m_failure = std::current_exception();
+  }
+  return nullptr;
+}
+
+void DataInputStream::wordFailed(int n) {
+  if (m_failure) rethrowFailure();
+  lang::throwError(IOException(lang::Format("Unexpected end of file in {0}.", toString())));
+}
+
+bool DataInputStream::availableFromStream(int* n) const noexcept {
+  try {
+    *n = FilterInputStream::available();
+    return true;
+  } catch (...) {
+    m_failure = std::current_exception();
+  }
+  return false;
+}
+
+void DataInputStream::rethrowFailure() const {
+  std::exception_ptr e = m_failure;
+  m_failure = nullptr;
+  std::rethrow_exception(e);
 }
 
 lang::String DataInputStream::readChars(int count) {
@@ -57,20 +82,32 @@ lang::String DataInputStream::readChars(int count) {
 }
 
 lang::String DataInputStream::readUTF() {
+  // The common case (text in place) is kept apart from the errors and the copying
+  // through m_buf, so that it needs no stack frame and ends in a tail call.
   const int len = readShort();
-  if (len < 0) lang::throwError(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
-  if (len == 0) return lang::String();
+  if (__builtin_expect(len <= 0, 0)) {
+    if (len < 0) invalidUTF();
+    return lang::String();
+  }
   const unsigned char* p = inPlace(len);
   if (__builtin_expect(p != nullptr, 1)) return lang::decodeUTF8(p, len);
+  return readUTFFromStream(len);
+}
+
+lang::String DataInputStream::readUTFFromStream(int len) {
   if (m_buf.size() < len + 1) m_buf.resize(len + 1);
   char* text = m_buf.data();
   readFully(text, len);
   return lang::decodeUTF8(text, len);
 }
 
+void DataInputStream::invalidUTF() {
+  lang::throwError(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
+}
+
 void DataInputStream::readUTF(char* buf, int bufSize) {
   const int len = readShort();
-  if (len < 0) lang::throwError(IOException(lang::Format("Invalid UTF-8 data in {0}.", toString())));
+  if (len < 0) invalidUTF();
   if (len >= bufSize)
     lang::throwError(
         IOException(lang::Format("Too small buffer ({0}) for UTF-8 data in {1}.", bufSize, toString())));

@@ -97,7 +97,7 @@ inline W loadWord(const unsigned char* p) {
   return w;
 }
 
-bool plainAscii(const unsigned char* p, int size) {
+inline __attribute__((always_inline)) bool plainAscii(const unsigned char* p, int size) {
   if (size >= 8) {
     for (int i = 0; i < size - 8; i += 8)
       if (!plainWord(loadWord<std::uint64_t>(p + i))) return false;
@@ -187,8 +187,14 @@ String decodeUTF8(const void* data, int size) {
     s.m_h = allocateString(data, size, UTFConverter(UTFConverter::ENCODING_UTF8));
     return s;
   }
-  const int h = String::allocateText(size);
-  copyText(String::text(h), p, size);
+  // allocateText, written out: its call is a good part of the cost of the short names
+  // that data files are full of.
+  if (size > INT_MAX - String::BLOCK_OVERHEAD) throw_OutOfMemoryException();
+  const int h = pool.allocate(size + String::TEXT + 1);
+  char* block = pool.get(h);
+  std::memset(block, 0, String::TEXT);
+  copyText(block + String::TEXT, p, size);
+  block[String::TEXT + size] = 0;
   s.m_h = h;
   return s;
 }
