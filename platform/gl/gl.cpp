@@ -2,8 +2,11 @@
 
 #include "gl/gl_loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -73,6 +76,28 @@ void unloadGL() {
 }
 
 const GL& glDirect() { return s_direct; }
+
+void checkReadRectangle(int x, int y, int w, int h, int width, int height, const char* what) {
+  if (x < 0 || y < 0 || w < 0 || h < 0 || x > width - w || y > height - h)
+    throw std::out_of_range("readPixels: rectangle " + std::to_string(w) + "x" + std::to_string(h) + " at (" +
+                            std::to_string(x) + ", " + std::to_string(y) + ") is not within the " +
+                            std::to_string(width) + "x" + std::to_string(height) + " " + what);
+}
+
+void readBoundFramebuffer(int height, int x, int y, int w, int h, std::uint8_t* rgba) {
+  const GL& g = s_direct;
+  GLint alignment = 4;
+  g.glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+  // Rows of 4-byte pixels are packed without padding at alignments up to 4 only.
+  if (alignment > 4) g.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  // GL counts rows from the bottom; the caller's rectangle counts from the top.
+  g.glReadPixels(x, height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (alignment > 4) g.glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(rgba + top * row, rgba + (top + 1) * row, rgba + bottom * row);
+}
 
 const char* glEntryName(GLEntry entry) {
   int index = static_cast<int>(entry);

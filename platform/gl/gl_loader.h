@@ -5,6 +5,8 @@
 
 #include <platform/gl.h>
 
+#include <cstdint>
+
 namespace platform {
 
 /// A function pointer as a GetProcAddress hands it out, to be cast to its real type.
@@ -25,6 +27,16 @@ void unloadGL();
 /// through it so that tests see only the renderer's calls. Valid between loadGL and
 /// unloadGL.
 const GL& glDirect();
+
+/// The check of a read of pixels: throws std::out_of_range naming the rectangle and the
+/// width x height of `what` (its drawable, the display) unless the rectangle (x, y, w,
+/// h), counted from the top, lies within it.
+void checkReadRectangle(int x, int y, int w, int h, int width, int height, const char* what);
+
+/// Reads the checked rectangle (x, y, w, h), counted from the top, of the bound
+/// framebuffer of the given height into rgba as top-down rows of 4-byte pixels without
+/// padding. The pack alignment is left as it was.
+void readBoundFramebuffer(int height, int x, int y, int w, int h, std::uint8_t* rgba);
 
 /// The glCompressedTexImage2D that loadGL installs when the GL lacks
 /// GL_IMG_texture_compression_pvrtc: decodes the four PVRTC formats and uploads them as

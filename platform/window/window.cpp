@@ -17,12 +17,8 @@ GLView::~GLView() {
 }
 
 void GLView::readPixels(int x, int y, int w, int h, std::uint8_t* rgba) const {
-  const int width = drawableWidth();
   const int height = drawableHeight();
-  if (x < 0 || y < 0 || w < 0 || h < 0 || x > width - w || y > height - h)
-    throw std::out_of_range("readPixels: rectangle " + std::to_string(w) + "x" + std::to_string(h) + " at (" +
-                            std::to_string(x) + ", " + std::to_string(y) + ") is not within the " +
-                            std::to_string(width) + "x" + std::to_string(height) + " drawable");
+  checkReadRectangle(x, y, w, h, drawableWidth(), height, "drawable");
   if (m_storage == 0 || !GLContext::currentContext())
     throw std::logic_error("readPixels: the view's drawable has no storage, or no GL context is current");
   if (w == 0 || h == 0) return;
@@ -31,24 +27,14 @@ void GLView::readPixels(int x, int y, int w, int h, std::uint8_t* rgba) const {
   // bound stays bound.
   const GL& g = glDirect();
   GLint bound = 0;
-  GLint alignment = 4;
   g.glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
-  g.glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   GLuint reader = 0;
   g.glGenFramebuffersOES(1, &reader);
   g.glBindFramebufferOES(GL_FRAMEBUFFER_OES, reader);
   g.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, m_storage);
-  // Rows of 4-byte pixels are packed without padding at alignments up to 4 only.
-  if (alignment > 4) g.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  // GL counts rows from the bottom; the caller's rectangle counts from the top.
-  g.glReadPixels(x, height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  if (alignment > 4) g.glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  readBoundFramebuffer(height, x, y, w, h, rgba);
   g.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(bound));
   g.glDeleteFramebuffersOES(1, &reader);
-
-  std::size_t row = static_cast<std::size_t>(w) * 4;
-  for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
-    std::swap_ranges(rgba + top * row, rgba + (top + 1) * row, rgba + bottom * row);
 }
 
 // ---- Window ----------------------------------------------------------------------

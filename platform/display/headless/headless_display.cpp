@@ -6,7 +6,6 @@
 #include "display/headless/headless_egl.h"
 #include "gl/gl_loader.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -120,30 +119,15 @@ std::string HeadlessDisplay::description() const {
 void HeadlessDisplay::presentFrame() { glDirect().glFinish(); }
 
 void HeadlessDisplay::readPixels(int x, int y, int w, int h, std::uint8_t* rgba) const {
-  if (x < 0 || y < 0 || w < 0 || h < 0 || x > width() - w || y > height() - h)
-    throw std::out_of_range("readPixels: rectangle " + std::to_string(w) + "x" + std::to_string(h) + " at (" +
-                            std::to_string(x) + ", " + std::to_string(y) + ") is not within the " +
-                            std::to_string(width()) + "x" + std::to_string(height()) + " display");
+  checkReadRectangle(x, y, w, h, width(), height(), "display");
   if (w == 0 || h == 0) return;
 
   const GL& g = glDirect();
   GLint bound = 0;
-  GLint alignment = 4;
   g.glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
-  g.glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   if (static_cast<GLuint>(bound) != m_framebuffer) g.glBindFramebufferOES(GL_FRAMEBUFFER_OES, m_framebuffer);
-  // Rows of 4-byte pixels are packed without padding at alignments up to 4 only.
-  if (alignment > 4) g.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-
-  // GL counts rows from the bottom; the caller's rectangle counts from the top.
-  g.glReadPixels(x, height() - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-
-  if (alignment > 4) g.glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+  readBoundFramebuffer(height(), x, y, w, h, rgba);
   if (static_cast<GLuint>(bound) != m_framebuffer) g.glBindFramebufferOES(GL_FRAMEBUFFER_OES, bound);
-
-  std::size_t row = static_cast<std::size_t>(w) * 4;
-  for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
-    std::swap_ranges(rgba + top * row, rgba + (top + 1) * row, rgba + bottom * row);
 }
 
 std::unique_ptr<Display> create(const DisplayConfig& config) { return std::make_unique<HeadlessDisplay>(config); }
