@@ -57,7 +57,9 @@ const std::vector<unsigned char>& typedData() {
 
 void LangDataInputStream(benchmark::State& state) {
   const std::vector<unsigned char>& data = typedData();
-  io::ByteArrayInputStream bytes(data.data(), int(data.size()));
+  // Made once, as the standard side's bytes are: a fresh 16 MB copy for every run
+  // lands on other pages each time, which swung the figure by half.
+  static io::ByteArrayInputStream bytes(data.data(), int(data.size()));
   for (auto _ : state) {
     bytes.seek(0, io::InputStream::SEEKMODE_BEGIN);
     io::DataInputStream in(&bytes);

@@ -255,6 +255,10 @@ TEST(String, OperationsSurviveThePoolMovingTheirSources) {
     String pad = fillPool();
     EXPECT_EQ(text(lang::decodeUTF8(a.data(), 300)), std::string(300, 'a'));
   }
+  {
+    String pad = fillPool();  // a short text, as a data file's names are
+    EXPECT_EQ(text(lang::decodeUTF8(a.data() + 5, 12)), std::string(12, 'a'));
+  }
 }
 
 TEST(String, ManyStringsKeepTheirTextThroughCompactionAndGrowth) {

@@ -6,6 +6,7 @@
 #include <io/FilterInputStream.h>
 #include <lang/Array.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -93,7 +94,22 @@ class DataInputStream : public FilterInputStream, public DataInput {
   /// A string decoded from UTF-8 (bytes that do not decode are dropped). A negative
   /// length throws io::IOException "Invalid UTF-8 data in {0}.", leaving the stream
   /// after the length.
-  lang::String readUTF() override;
+  lang::String readUTF() override {
+    // Text in place in a byte array, inline: a loop over records then makes no call
+    // for it. Everything else (other streams, empty or negative lengths, a short
+    // stream) takes readUTFSlow, which starts over from the length.
+    ByteArrayInputStream& b = *m_cursor;
+    const unsigned char* p = b.m_cur;
+    const std::ptrdiff_t left = b.m_end - p;
+    if (__builtin_expect(left >= 2, 1)) {
+      const int len = p[0] << 8 | p[1];
+      if (__builtin_expect(len > 0 && len < 0x8000 && len <= left - 2, 1)) {
+        b.m_cur = p + 2 + len;
+        return lang::decodeUTF8(p + 2, len);
+      }
+    }
+    return readUTFSlow();
+  }
   /// A string's raw bytes and a zero byte into buf of bufSize bytes. Throws
   /// "Invalid UTF-8 data in {0}." for a negative length and "Too small buffer ({0}) for
   /// UTF-8 data in {1}." when the bytes and their zero do not fit; either way the
@@ -103,40 +119,44 @@ class DataInputStream : public FilterInputStream, public DataInput {
  private:
   lang::Array<char> m_buf;       // readUTF() scratch: longest string so far plus one; never shrinks
   ByteArrayInputStream* m_bytes;  // the wrapped stream when it is a byte-array stream; else null
+  // m_bytes, or else an empty byte-array stream shared by every data stream and never
+  // changed: the inline reads test only whether enough bytes are in place, and over
+  // another stream never find them.
+  ByteArrayInputStream* m_cursor;
   unsigned char m_word[8];        // a typed value read through the wrapped stream
   mutable std::exception_ptr m_failure;  // what the wrapped stream threw in a no-throw helper, until rethrown
 
   // Multi-byte values are assembled from their big-endian bytes with shifts, which
   // gives the same value on either host byte order.
 
-  /// The next n bytes (n >= 0) of a byte-array stream in place, consumed; null when
+  /// The next n bytes (n >= 1) of a byte-array stream in place, consumed; null when
   /// the stream is another kind or has fewer left (then nothing is consumed).
-  const unsigned char* inPlace(int n) { return m_bytes ? m_bytes->take(n) : nullptr; }
+  const unsigned char* inPlace(int n) { return m_cursor->take(n); }
   /// The next n bytes (1 to 8) of a typed value: in place, or read into m_word through
   /// the wrapped stream, which consumes what is there and fails as readFully does.
   __attribute__((always_inline)) const unsigned char* bytes(int n) {
-    if (__builtin_expect(m_bytes != nullptr, 1)) {
-      ByteArrayInputStream& b = *m_bytes;
-      if (__builtin_expect(n > b.m_end - b.m_cur, 0)) endOfBytes(n);
-      const unsigned char* p = b.m_cur;
-      b.m_cur += n;
+    ByteArrayInputStream& b = *m_cursor;
+    const unsigned char* p = b.m_cur;
+    if (__builtin_expect(n > b.m_end - p, 0)) {
+      p = wordFromStream(n);
+      if (__builtin_expect(p == nullptr, 0)) wordFailed(n);
       return p;
     }
-    const unsigned char* p = wordFromStream(n);
-    if (__builtin_expect(p == nullptr, 0)) wordFailed(n);
+    b.m_cur = p + n;
     return p;
   }
   /// One read of the wrapped stream for exactly size bytes, else the end-of-file error.
   __attribute__((cold)) void readFullyFromStream(void* data, int size);
   /// The next n bytes (1 to 8) read into m_word through the wrapped stream; null when
-  /// the stream had fewer or its read threw, which wordFailed then reports.
+  /// the stream had fewer or its read threw, which wordFailed then reports. Null at
+  /// once over a byte-array stream (which had fewer than n left).
   ///
   /// It throws nothing so that a call to it, which a typed read inlines into every loop
   /// over a stream, costs the loop nothing while it is not taken: GCC keeps the values
   /// such a loop accumulates in memory across a call that can throw.
   __attribute__((cold)) const unsigned char* wordFromStream(int n) noexcept;
-  /// Throws what made wordFromStream(n) fail: the wrapped stream's exception, else the
-  /// end-of-file error.
+  /// Throws what made wordFromStream(n) fail: over a byte-array stream what endOfBytes
+  /// throws, else the wrapped stream's exception, else the end-of-file error.
   [[noreturn]] __attribute__((cold)) void wordFailed(int n);
   /// The wrapped stream's available() into n; false when it threw (the same reason as
   /// for wordFromStream), which rethrowFailure then throws again.
@@ -145,6 +165,8 @@ class DataInputStream : public FilterInputStream, public DataInput {
   /// What a read of n bytes does when the byte-array stream has fewer: consumes them
   /// and throws the end-of-file error.
   [[noreturn]] __attribute__((cold)) void endOfBytes(int n);
+  /// readUTF() from the length on, for what its inline part leaves.
+  __attribute__((noinline)) lang::String readUTFSlow();
   /// readUTF() for text that is not in place: copied through m_buf.
   __attribute__((noinline)) lang::String readUTFFromStream(int len);
   /// Throws "Invalid UTF-8 data in {0}.".

@@ -46,13 +46,14 @@ class MemoryPool : public Object {
   int allocate(int bytes) {
     // The common case, inline: a freed handle to reuse and room for the block and its
     // list entry. Everything else (and every growth) takes the general path.
-    const int nfree = m_free.size(), n = m_byAddress.size();
-    if (__builtin_expect(bytes >= 0 && nfree > 0 && n < m_byAddress.capacity() &&
+    const int nfree = m_freeCount, n = m_listed;
+    if (__builtin_expect(bytes >= 0 && nfree > 0 && n < m_byAddress.size() &&
                              std::int64_t(m_top) + bytes + HEADER + 4 <= m_mem.size(),
                          1)) {
       const int handle = m_free[nfree - 1];
-      m_byAddress.add(handle);
-      m_free.remove(nfree - 1);  // the last entry: no loop, unlike a resize
+      m_freeCount = nfree - 1;
+      m_byAddress[n] = handle;
+      m_listed = n + 1;
       m_entry[handle] = n;
       place(handle, bytes);
       return handle;
@@ -64,15 +65,15 @@ class MemoryPool : public Object {
     // The common case, inline: the newest block goes while the block listed below it
     // stays, so its bytes come back at once and the list loses just its last entry.
     unsigned char* bytes = m_handles[handle];
-    const int n = m_byAddress.size();
-    if (__builtin_expect(int(bytes - m_mem.data()) + blockSize(handle) - HEADER == m_top && n > 0 &&
-                             m_byAddress[n - 1] == handle && m_free.size() < m_free.capacity() &&
+    const int start = int(bytes - m_mem.data()) - HEADER;
+    const int n = m_listed;
+    if (__builtin_expect(start + blockSize(handle) == m_top && n > 0 && m_byAddress[n - 1] == handle &&
                              (n == 1 || !stale(n - 2)),
                          1)) {
-      m_free.add(handle);
-      m_top = int(bytes - m_mem.data()) - HEADER;
+      m_free[m_freeCount++] = handle;
+      m_top = start;
       m_handles[handle] = nullptr;
-      m_byAddress.remove(n - 1);
+      m_listed = n - 1;
       return;
     }
     unallocSlow(handle);
@@ -107,7 +108,9 @@ class MemoryPool : public Object {
  private:
   Array<unsigned char> m_mem;        // the buffer; its size is the pool's capacity
   Array<unsigned char*> m_handles;   // handle -> caller's bytes, null when free
-  Array<int> m_free;                 // free handles in the order they were freed
+  Array<int> m_free;                 // free handles in the order they were freed, in the first
+                                     // m_freeCount slots; one slot for every handle
+  int m_freeCount;                   // free handles
   int m_maxSize;                     // growth limit in bytes
   int m_top;                         // offset just after the last block (unaligned)
   Array<int> m_order;                // work space of resize(): saved offsets
@@ -115,8 +118,11 @@ class MemoryPool : public Object {
 
   // Blocks in address order. Every block is allocated above all live ones, so
   // appending each new handle keeps the order; a freed handle's entry goes stale (its
-  // handle is null or listed again further on) and compaction drops it.
-  Array<int> m_byAddress;            // handles, lowest block first; may hold stale entries
+  // handle is null or listed again further on) and compaction drops it. The last
+  // entry is always live.
+  Array<int> m_byAddress;            // handles, lowest block first, in the first m_listed
+                                     // slots; may hold stale entries
+  int m_listed;                      // entries in m_byAddress
   Array<int> m_entry;                // handle -> its entry in m_byAddress
   int m_firstHole;                   // lowest entry freed since the last compaction, or NO_HOLE;
                                      // the blocks of the entries below it are packed

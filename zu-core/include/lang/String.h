@@ -3,6 +3,9 @@
 
 #include <lang/Globals.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace lang {
 
 class Converter;
@@ -142,13 +145,28 @@ class String {
 
   int m_h;  // handle in the string pool, or -1 for the empty string
 
-  friend int allocateString(const void* data, int size, const Converter& decoder);
+  // Takes over a handle whose count is already 1. Returning String(Adopt{h}) on every
+  // path of a function lets the result be built in place without a copy.
+  struct Adopt {
+    int h;
+  };
+  explicit String(Adopt a) : m_h(a.h) {}
 
-/// The string that String(data, size, UTFConverter(UTFConverter::ENCODING_UTF8))
-/// makes, without a converter: bytes 1 to 127 are copied as they stand and only a
-/// text holding other bytes goes through the decoder.
-String decodeUTF8(const void* data, int size);
+  friend int allocateString(const void* data, int size, const Converter& decoder);
   friend String decodeUTF8(const void* data, int size);
+  /// decodeUTF8 for every text its inline part leaves.
+  static String decodeUTF8Slow(const void* data, int size);
+
+  /// Whether every byte of a word is 1 to 127, text that the UTF-8 and ASCII decoders
+  /// give back unchanged; ones holds 0x01 in each byte of the word's width (4 or 8
+  /// bytes). A byte of 0x80 or more has its top bit set, and subtracting 1 from a zero
+  /// byte borrows and sets it; a borrow only ever runs on from a zero byte, so no byte
+  /// of 1 to 127 is taken for one of the others.
+  static bool plainWord(std::uint64_t w, std::uint64_t ones) { return (((w - ones) | w) & (ones << 7)) == 0; }
+  /// Whether every one of size bytes is 1 to 127, a word at a time.
+  static bool plainAscii(const unsigned char* p, int size);
+  /// Copies size bytes (size >= 1) the way plainAscii reads them.
+  static void copyText(char* dst, const unsigned char* src, int size);
 
   static MemoryPool& pool() { return lang_Globals::get().m_stringPool; }
   /// A new block for a text of n bytes (n >= 1): its hash code unknown, its NUL
@@ -171,7 +189,46 @@ int allocateString(const void* data, int size, const Converter& decoder);
 /// The string that String(data, size, UTFConverter(UTFConverter::ENCODING_UTF8))
 /// makes, without a converter: bytes 1 to 127 are copied as they stand and only a
 /// text holding other bytes goes through the decoder.
-String decodeUTF8(const void* data, int size);
+inline String decodeUTF8(const void* data, int size) {
+  // Plain ASCII of 4 to 16 bytes, the names that data files are full of, is tested
+  // and copied inline as two overlapping words into a block of its own, made as
+  // allocateText makes one (hash code unknown, NUL after the text).
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  if (__builtin_expect(size >= 4 && size <= 16 && p != nullptr, 1)) {
+    MemoryPool& pool = String::pool();
+    std::uint64_t a, b;
+    bool ok;
+    if (size >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + size - 8, 8);
+      ok = String::plainWord(a, 0x0101010101010101u) && String::plainWord(b, 0x0101010101010101u);
+    } else {
+      std::uint32_t a4, b4;
+      std::memcpy(&a4, p, 4);
+      std::memcpy(&b4, p + size - 4, 4);
+      a = a4;
+      b = b4;
+      ok = String::plainWord(a, 0x01010101u) && String::plainWord(b, 0x01010101u);
+    }
+    if (__builtin_expect(ok && !pool.contains(p), 1)) {
+      const int h = pool.allocate(size + String::TEXT + 1);
+      char* block = pool.get(h);
+      const int unknownHash = 0;
+      std::memcpy(block, &unknownHash, String::TEXT);
+      char* t = block + String::TEXT;
+      if (size >= 8) {
+        std::memcpy(t, &a, 8);
+        std::memcpy(t + size - 8, &b, 8);
+      } else {
+        std::memcpy(t, &a, 4);
+        std::memcpy(t + size - 4, &b, 4);
+      }
+      t[size] = 0;
+      return String(String::Adopt{h});
+    }
+  }
+  return String::decodeUTF8Slow(data, size);
+}
 
 }  // namespace lang
 

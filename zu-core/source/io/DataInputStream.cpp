@@ -8,7 +8,13 @@
 namespace io {
 
 DataInputStream::DataInputStream(InputStream* in)
-    : FilterInputStream(in), m_bytes(dynamic_cast<ByteArrayInputStream*>(in)) {}
+    : FilterInputStream(in), m_bytes(dynamic_cast<ByteArrayInputStream*>(in)), m_cursor(m_bytes) {
+  if (!m_cursor) {
+    // Made once and kept to the end of the process; only ever read.
+    static ByteArrayInputStream* const noBytes = new ByteArrayInputStream();
+    m_cursor = noBytes;
+  }
+}
 
 DataInputStream::~DataInputStream() {}
 
@@ -32,6 +38,7 @@ void DataInputStream::endOfBytes(int n) {
 }
 
 const unsigned char* DataInputStream::wordFromStream(int n) noexcept {
+  if (m_bytes) return nullptr;
   try {
     if (read(m_word, n) == n) return m_word;
   } catch (...) {
@@ -41,6 +48,7 @@ const unsigned char* DataInputStream::wordFromStream(int n) noexcept {
 }
 
 void DataInputStream::wordFailed(int n) {
+  if (m_bytes) endOfBytes(n);
   if (m_failure) rethrowFailure();
   lang::throwError(IOException(lang::Format("Unexpected end of file in {0}.", toString())));
 }
@@ -81,9 +89,7 @@ lang::String DataInputStream::readChars(int count) {
   return s;
 }
 
-lang::String DataInputStream::readUTF() {
-  // The common case (text in place) is kept apart from the errors and the copying
-  // through m_buf, so that it needs no stack frame and ends in a tail call.
+lang::String DataInputStream::readUTFSlow() {
   const int len = readShort();
   if (__builtin_expect(len <= 0, 0)) {
     if (len < 0) invalidUTF();

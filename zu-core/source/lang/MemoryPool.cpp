@@ -23,7 +23,12 @@ bool MemoryPool::HandleSorter::operator()(int a, int b) const {
 }
 
 MemoryPool::MemoryPool(int initialSize, int maxSize, const char* name)
-    : m_maxSize(maxSize == 0 ? Integer::MAX_VALUE : maxSize), m_top(0), m_firstHole(NO_HOLE), m_firstHoleOffset(0) {
+    : m_freeCount(0),
+      m_maxSize(maxSize == 0 ? Integer::MAX_VALUE : maxSize),
+      m_top(0),
+      m_listed(0),
+      m_firstHole(NO_HOLE),
+      m_firstHoleOffset(0) {
   String::cpy(m_name, sizeof(m_name), name ? name : "");
   resize(initialSize);
 }
@@ -48,15 +53,23 @@ int MemoryPool::allocateSlow(int bytes) {
   // Most recently freed first: keeps the handle table as short as the peak count.
   // The tables grow before anything changes, so running out of memory there leaves
   // the pool as it was.
-  const bool reuse = m_free.size() > 0;
-  const int handle = reuse ? m_free[m_free.size() - 1] : m_handles.size();
+  if (m_listed == m_byAddress.size()) {
+    // Slots ahead, so that the inline path finds room for the next entries.
+    const std::int64_t slots = std::max<std::int64_t>(16, std::int64_t(m_byAddress.size()) * 2);
+    m_byAddress.resize(int(std::min<std::int64_t>(slots, Integer::MAX_VALUE)), -1);
+  }
+  const bool reuse = m_freeCount > 0;
+  const int handle = reuse ? m_free[m_freeCount - 1] : m_handles.size();
   if (!reuse) {
+    // Every handle has a slot in the free list, so freeing never needs to grow it.
+    m_free.add(-1);
     m_entry.add(-1);
     m_handles.add(nullptr);
   }
-  m_byAddress.add(handle);
-  if (reuse) m_free.resize(m_free.size() - 1);
-  m_entry[handle] = m_byAddress.size() - 1;
+  m_byAddress[m_listed] = handle;
+  m_listed += 1;
+  if (reuse) m_freeCount -= 1;
+  m_entry[handle] = m_listed - 1;
 
   place(handle, bytes);
   return handle;
@@ -65,7 +78,7 @@ int MemoryPool::allocateSlow(int bytes) {
 void MemoryPool::unallocSlow(int handle) {
   unsigned char* bytes = m_handles[handle];
   const int start = int(bytes - HEADER - m_mem.data());
-  m_free.add(handle);
+  m_free[m_freeCount++] = handle;
   // Only the last block gives its bytes back at once; others leave a hole that the
   // next compaction closes.
   if (align4(std::int64_t(start) + blockSize(handle)) == align4(m_top)) {
@@ -78,16 +91,14 @@ void MemoryPool::unallocSlow(int handle) {
   // Stale entries at the end go at once, so that a pool whose newest block comes and
   // goes (a string made and dropped in a loop) keeps a short list without compacting.
   // Entries below the first hole are live, so this never reaches below it.
-  int n = m_byAddress.size();
-  while (n > 0 && stale(n - 1)) --n;
-  if (n < m_byAddress.size()) m_byAddress.resize(n);
+  while (m_listed > 0 && stale(m_listed - 1)) --m_listed;
 }
 
 void MemoryPool::compact() {
   // The entries below the first hole are live and packed: they keep their places and
   // the blocks from the hole on move down behind them, in address order. Blocks move
   // only towards the start, so none is overwritten before it has moved.
-  const int n = m_byAddress.size();
+  const int n = m_listed;
   int out = m_firstHole < n ? m_firstHole : n;
   if (m_firstHole != NO_HOLE) {
     unsigned char* base = m_mem.data();
@@ -104,7 +115,7 @@ void MemoryPool::compact() {
       m_entry[h] = out;
       ++out;
     }
-    m_byAddress.resize(out);
+    m_listed = out;
     m_firstHole = NO_HOLE;
   }
   // The top is the end of the last block, unaligned; the last entry is live.

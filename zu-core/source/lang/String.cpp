@@ -78,18 +78,6 @@ String String::fromUTF16(const short* s) {
 
 namespace {
 
-// Whether every byte is 1 to 127: text that the UTF-8 and ASCII decoders give back
-// unchanged. A word at a time: a byte of 0x80 or more has its top bit set, and
-// subtracting 1 from a zero byte borrows and sets it; a borrow only ever runs on from
-// a zero byte, so no byte of 1 to 127 is taken for one of the others. The last word
-// overlaps the one before it instead of a loop over the bytes left, which keeps the
-// branches the same for the short names that data files are full of.
-template <class W>
-inline bool plainWord(W w) {
-  const W ones = W(0x0101010101010101u), tops = W(0x8080808080808080u);
-  return (((w - ones) | w) & tops) == 0;
-}
-
 template <class W>
 inline W loadWord(const unsigned char* p) {
   W w;
@@ -97,20 +85,26 @@ inline W loadWord(const unsigned char* p) {
   return w;
 }
 
-inline __attribute__((always_inline)) bool plainAscii(const unsigned char* p, int size) {
+const std::uint64_t ONES8 = 0x0101010101010101u, ONES4 = 0x01010101u;
+
+}  // namespace
+
+// The last word overlaps the one before it instead of a loop over the bytes left,
+// which keeps the branches the same for the short names that data files are full of.
+inline __attribute__((always_inline)) bool String::plainAscii(const unsigned char* p, int size) {
   if (size >= 8) {
     for (int i = 0; i < size - 8; i += 8)
-      if (!plainWord(loadWord<std::uint64_t>(p + i))) return false;
-    return plainWord(loadWord<std::uint64_t>(p + size - 8));
+      if (!plainWord(loadWord<std::uint64_t>(p + i), ONES8)) return false;
+    return plainWord(loadWord<std::uint64_t>(p + size - 8), ONES8);
   }
-  if (size >= 4) return plainWord(loadWord<std::uint32_t>(p)) && plainWord(loadWord<std::uint32_t>(p + size - 4));
+  if (size >= 4)
+    return plainWord(loadWord<std::uint32_t>(p), ONES4) && plainWord(loadWord<std::uint32_t>(p + size - 4), ONES4);
   for (int i = 0; i < size; ++i)
     if (static_cast<unsigned char>(p[i] - 1) >= 0x7F) return false;
   return true;
 }
 
-// Copies size bytes (size >= 1) the way plainAscii reads them.
-inline void copyText(char* dst, const unsigned char* src, int size) {
+inline void String::copyText(char* dst, const unsigned char* src, int size) {
   if (size >= 8) {
     for (int i = 0; i < size - 8; i += 8) std::memcpy(dst + i, src + i, 8);
     std::memcpy(dst + size - 8, src + size - 8, 8);
@@ -122,13 +116,14 @@ inline void copyText(char* dst, const unsigned char* src, int size) {
   }
 }
 
-// Whether decoding the bytes with decoder gives back the same bytes: ASCII text
-// without NUL bytes through the UTF-8 or ASCII decoders.
-bool decodesToItself(const unsigned char* p, int size, const Converter& decoder) {
+namespace {
+
+// Whether the decoder gives plain ASCII text (bytes 1 to 127) back unchanged: the
+// UTF-8 and ASCII decoders.
+bool passesPlainAscii(const Converter& decoder) {
   if (typeid(decoder) != typeid(UTFConverter)) return false;
   const UTFConverter::EncodingType enc = static_cast<const UTFConverter&>(decoder).encoding();
-  if (enc != UTFConverter::ENCODING_UTF8 && enc != UTFConverter::ENCODING_ASCII) return false;
-  return plainAscii(p, size);
+  return enc == UTFConverter::ENCODING_UTF8 || enc == UTFConverter::ENCODING_ASCII;
 }
 
 }  // namespace
@@ -137,7 +132,7 @@ int allocateString(const void* data, int size, const Converter& decoder) {
   if (!data || size <= 0) return -1;
   StableSource stable(data, size_t(size));
   const char* src = stable.get();
-  if (decodesToItself(reinterpret_cast<const unsigned char*>(src), size, decoder)) {
+  if (passesPlainAscii(decoder) && String::plainAscii(reinterpret_cast<const unsigned char*>(src), size)) {
     const int h = String::allocateText(size);
     std::memcpy(String::text(h), src, size_t(size));
     return h;
@@ -178,23 +173,16 @@ int allocateString(const void* data, int size, const Converter& decoder) {
   return h;
 }
 
-String decodeUTF8(const void* data, int size) {
+String String::decodeUTF8Slow(const void* data, int size) {
   String s;
   if (!data || size <= 0) return s;
   const unsigned char* p = static_cast<const unsigned char*>(data);
-  MemoryPool& pool = stringPool();
-  if (__builtin_expect(!plainAscii(p, size) || pool.contains(p), 0)) {
+  if (__builtin_expect(!plainAscii(p, size) || stringPool().contains(p), 0)) {
     s.m_h = allocateString(data, size, UTFConverter(UTFConverter::ENCODING_UTF8));
     return s;
   }
-  // allocateText, written out: its call is a good part of the cost of the short names
-  // that data files are full of.
-  if (size > INT_MAX - String::BLOCK_OVERHEAD) throw_OutOfMemoryException();
-  const int h = pool.allocate(size + String::TEXT + 1);
-  char* block = pool.get(h);
-  std::memset(block, 0, String::TEXT);
-  copyText(block + String::TEXT, p, size);
-  block[String::TEXT + size] = 0;
+  const int h = allocateText(size);
+  copyText(text(h), p, size);
   s.m_h = h;
   return s;
 }
