@@ -106,6 +106,9 @@ TEST_F(GameWindowTest, ACountedRunInAWindowEndsAtTheScriptsErrorAndKeepsItsScree
   zutest::ScopedEnv audio("ALSOFT_DRIVERS", "null");
   zutest::ScopedEnv frames("ZU_FRAMES", "600");
   zutest::ScopedEnv screenshot("ZU_SCREENSHOT", shot.c_str());
+  // The program's own build has no suppressions built in: the window system's libraries
+  // would otherwise end it with a leak report (and its exit code).
+  zutest::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" ZU_TESTS_DIR "/lsan.supp:print_suppressions=0");
   // Before a counted run in a window ended on a frame's exception, it waited for ever:
   // the timeout makes that a failure (124) rather than a hang.
   const std::string command = std::string("timeout 120 ") + ZU_GAME_PROGRAM + " 2>&1";
@@ -119,6 +122,7 @@ TEST_F(GameWindowTest, ACountedRunInAWindowEndsAtTheScriptsErrorAndKeepsItsScree
   ASSERT_TRUE(WIFEXITED(status)) << output;
   EXPECT_EQ(WEXITSTATUS(status), 1) << output;
   EXPECT_NE(output.find("the tower fell over"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
 
   // A PNG of the landscape screen as the player saw it: 480x320 in its header.
   const std::string png = readFile(shot);
