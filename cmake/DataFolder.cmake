@@ -88,5 +88,5 @@ if(NOT SETTINGS STREQUAL "")
 endif()
 
 if(NOT IS_DIRECTORY "${looseData}" OR NOT EXISTS "${bundledData}/bundleIndex.idx")
-  fail("DataFolder.cmake: ${LOOSE} and ${BUNDLED} were not made")
+  fail("DataFolder.cmake: the bundle folders were not made (no ${bundledData}/bundleIndex.idx)")
 endif()

@@ -11,6 +11,8 @@
 
 #include <io/Settings.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace toolstest;
@@ -22,6 +24,25 @@ namespace {
 
 const std::string ENGINE = ZU_SOURCE_DIR;
 const std::string EXAMPLE = ENGINE + "/examples/minimal";
+
+// Writes the file, making the folders it lies in.
+void writeNew(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  writeFile(path, bytes);
+}
+
+// The text with every run of white space made one space: CMake wraps its messages.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t';
+    if (!space)
+      out += c;
+    else if (!out.empty() && out.back() != ' ')
+      out += ' ';
+  }
+  return out;
+}
 
 bool isFolder(const std::string& path) {
   struct stat st;
@@ -62,8 +83,8 @@ class GameProjectTest : public ::testing::Test {
     const std::string head =
         "cmake_minimum_required(VERSION 3.25)\nproject(game LANGUAGES C CXX)\nadd_subdirectory(" + ENGINE +
         " zu EXCLUDE_FROM_ALL)\n";
-    writeFile(folder + "/CMakeLists.txt", whole ? body : head + body);
-    writeFile(folder + "/data/scripts/gamelogic.lua", "function update(dt) end\n");
+    writeNew(folder + "/CMakeLists.txt", whole ? body : head + body);
+    writeNew(folder + "/data/scripts/gamelogic.lua", "function update(dt) end\n");
   }
 
   TempFolder m_dir;
@@ -82,15 +103,17 @@ TEST_F(GameProjectTest, TheExampleBuildsOnlyTheDataToolsAndNothingAboveTheCoreLi
       << commands;
   int compiled = 0;
   for (size_t at = 0; (at = commands.find(" -c ", at)) != std::string::npos; ++at) {
-    const size_t end = commands.find('\n', at);
-    const std::string line = commands.substr(at, end - at);
+    const size_t begin = at + 4;
+    const std::string source = commands.substr(begin, commands.find_first_of(" \n", begin) - begin);
     ++compiled;
-    const bool allowed = line.find(ENGINE + "/zu-core/") != std::string::npos ||
-                         line.find(ENGINE + "/tools/") != std::string::npos ||
-                         line.find(ENGINE + "/source/encrypt.cpp") != std::string::npos;
-    EXPECT_TRUE(allowed) << line;
+    const bool allowed = source.rfind(ENGINE + "/zu-core/", 0) == 0 || source.rfind(ENGINE + "/tools/", 0) == 0 ||
+                         source == ENGINE + "/source/encrypt.cpp";
+    EXPECT_TRUE(allowed) << source;
   }
   EXPECT_GT(compiled, 0) << "the tools are built by the game's project itself";
+  for (const char* library : {"zu_game", "zu_ui", "zu_veltra", "zu3d", "zu_platform", "zu_lua", "zu_box2d"}) {
+    EXPECT_EQ(commands.find(library), std::string::npos) << library << " is part of the plan";
+  }
   EXPECT_NE(commands.find("zu-crypt"), std::string::npos);
   EXPECT_NE(commands.find("zu-pack"), std::string::npos);
 }
@@ -120,12 +143,12 @@ TEST_F(GameProjectTest, TheExampleMakesTwoBundleFoldersAndMakesThemAgainWhenOneI
   EXPECT_EQ(readFile(buildDir + "/loose/data_iphone/fonts/text.font"), readFile(EXAMPLE + "/data/fonts/text.font"));
   // Bundled: the index and the bundle, no loose files.
   EXPECT_NE(readFile(buildDir + "/bundled/data_iphone/bundleIndex.idx").find("scripts/gamelogic.lua"), std::string::npos);
-  EXPECT_EQ(readFile(buildDir + "/bundled/data_iphone/scripts/gamelogic.lua"), "");
+  EXPECT_EQ(readFile(buildDir + "/bundled/data_iphone/scripts/gamelogic.lua"), "<missing>");
 
   // A bundle folder removed by hand is not taken as built.
   ASSERT_EQ(zutest::runCommand("rm -r " + shellWord(buildDir + "/bundled"), &output), 0);
   ASSERT_EQ(build(buildDir, &output), 0) << output;
-  EXPECT_NE(readFile(buildDir + "/bundled/data_iphone/bundleIndex.idx"), "");
+  EXPECT_NE(readFile(buildDir + "/bundled/data_iphone/bundleIndex.idx"), "<missing>");
 }
 
 TEST_F(GameProjectTest, MisuseFailsTheConfigurationWithAMessageThatSaysWhat) {
@@ -166,23 +189,18 @@ TEST_F(GameProjectTest, MisuseFailsTheConfigurationWithAMessageThatSaysWhat) {
     if (!c.settings.empty()) writeFile(folder + "/data/zu.settings", c.settings);
     std::string output;
     EXPECT_NE(configure(folder, folder + "/build", c.options, &output), 0) << output;
-    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    EXPECT_NE(oneLine(output).find(c.says), std::string::npos) << output;
   }
 }
 
 TEST_F(GameProjectTest, ABuildThatCannotMakeTheFoldersFailsAndLeavesNone) {
   // Tools that run but make nothing: a zu-pack that only says it succeeded.
   const std::string fakeTools = m_dir / "tools";
+  std::filesystem::create_directories(fakeTools);
   for (const char* tool : {"zu-crypt", "zu-sheet", "zu-font", "zu-loc", "zu-theme"}) {
-    std::string output;
-    ASSERT_EQ(zutest::runCommand("mkdir -p " + shellWord(fakeTools) + " && ln -s " +
-                                     shellWord(std::string(ZU_TOOLS_BIN_DIR) + "/" + tool) + " " +
-                                     shellWord(fakeTools + "/" + tool),
-                                 &output),
-              0)
-        << output;
+    std::filesystem::create_symlink(std::string(ZU_TOOLS_BIN_DIR) + "/" + tool, fakeTools + "/" + tool);
   }
-  writeFile(fakeTools + "/zu-pack", "#!/bin/sh\nexit 0\n");
+  writeNew(fakeTools + "/zu-pack", "#!/bin/sh\nexit 0\n");
   ASSERT_EQ(chmod((fakeTools + "/zu-pack").c_str(), 0755), 0);
 
   const std::string call = "zu_data_folder(game_data SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/data "
@@ -195,7 +213,7 @@ TEST_F(GameProjectTest, ABuildThatCannotMakeTheFoldersFailsAndLeavesNone) {
   };
   const Case cases[] = {
       {"a settings file without the content key", "save_key=" + std::string(testKeyHex()) + "\n", ZU_TOOLS_BIN_DIR,
-       "content_key"},
+       "Setting content_key is not set"},
       {"a packer that makes nothing", "content_key=" + std::string(testKeyHex()) + "\n", fakeTools, "were not made"},
   };
   for (const Case& c : cases) {
@@ -206,7 +224,7 @@ TEST_F(GameProjectTest, ABuildThatCannotMakeTheFoldersFailsAndLeavesNone) {
     std::string output;
     ASSERT_EQ(configure(folder, folder + "/build", withTools(c.tools), &output), 0) << output;
     EXPECT_NE(build(folder + "/build", &output), 0) << output;
-    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    EXPECT_NE(oneLine(output).find(c.says), std::string::npos) << output;
     EXPECT_FALSE(isFolder(folder + "/build/loose"));
     EXPECT_FALSE(isFolder(folder + "/build/bundled"));
   }
