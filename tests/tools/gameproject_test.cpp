@@ -181,6 +181,8 @@ TEST_F(GameProjectTest, MisuseFailsTheConfigurationWithAMessageThatSaysWhat) {
        "cmake_minimum_required(VERSION 3.25)\nproject(game NONE)\ninclude(" + ENGINE + "/cmake/Data.cmake)\n" + call,
        true, keys, "", "add the engine with add_subdirectory"},
       {"a tools folder without the tools", call, false, keys, withTools(ENGINE), "holds no data tool zu-crypt"},
+      {"a tools folder for the whole engine", call, false, keys, "-DZU_TOOLS_DIR=" + shellWord(ZU_TOOLS_BIN_DIR),
+       "ZU_TOOLS_DIR needs ZU_DATA_TOOLS_ONLY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
