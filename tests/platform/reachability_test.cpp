@@ -12,6 +12,16 @@ namespace {
 using platform::NetworkStatus;
 using platform::Reachability;
 
+// Counts the change notifications posted while it lives.
+struct Changes {
+  int posted = 0;
+  Changes() {
+    platform::NotificationCenter::defaultCenter().addObserver(this, Reachability::CHANGED_NOTIFICATION,
+                                                              [this](const platform::Notification&) { ++posted; });
+  }
+  ~Changes() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+};
+
 TEST(ReachabilityTest, ProbeAnswersForLoopbackAndUnknownNames) {
   EXPECT_EQ(Reachability::probe("127.0.0.1:443"), NetworkStatus::ReachableViaWiFi);
   EXPECT_EQ(Reachability::probe("[::1]:443"), NetworkStatus::ReachableViaWiFi);
@@ -25,21 +35,17 @@ TEST(ReachabilityTest, OverrideChangesArePostedInTheNextTurn) {
   r.setHostName("127.0.0.1");
   r.startNotifier();
   platform::RunLoop::main().runDue();
-  int posted = 0;
-  int observer = 0;
-  platform::NotificationCenter::defaultCenter().addObserver(&observer, Reachability::CHANGED_NOTIFICATION,
-                                                            [&](const platform::Notification&) { ++posted; });
+  Changes changes;
   Reachability::setOverride(NetworkStatus::NotReachable);
   EXPECT_EQ(r.currentReachabilityStatus(), NetworkStatus::NotReachable);
-  EXPECT_EQ(posted, 0);
+  EXPECT_EQ(changes.posted, 0);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(changes.posted, 1);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(changes.posted, 1);
   Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 2);
-  platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+  EXPECT_EQ(changes.posted, 2);
 }
 
 // Asked at once, before any notifier or turn of the run loop, the monitor answers for the
@@ -73,18 +79,14 @@ TEST(ReachabilityTest, AProbedChangeIsPostedOnTheMainRunLoop) {
   r.setHostName("");
   r.startNotifier();
   platform::RunLoop::main().runDue();  // "not reachable" is settled
-  int posted = 0;
-  int observer = 0;
-  platform::NotificationCenter::defaultCenter().addObserver(&observer, Reachability::CHANGED_NOTIFICATION,
-                                                            [&](const platform::Notification&) { ++posted; });
+  Changes changes;
   r.setHostName("127.0.0.3");
   EXPECT_EQ(r.currentReachabilityStatus(), NetworkStatus::ReachableViaWiFi);
-  EXPECT_EQ(posted, 0);
+  EXPECT_EQ(changes.posted, 0);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(changes.posted, 1);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 1);
-  platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+  EXPECT_EQ(changes.posted, 1);
   Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
 }
 

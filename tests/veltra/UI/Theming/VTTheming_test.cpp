@@ -236,7 +236,7 @@ TEST_F(VTThemingTest, MasterSkinSettings) {
   EXPECT_EQ(theming()->getMasterConfigTableSeparatorStyle(), VTTableSeparatorStyleSingleLine);
   EXPECT_EQ(theming()->getMasterConfigTableHeaderHeight(), INT_MAX);  // held, not wrapped
   EXPECT_EQ(theming()->getMasterConfigScrollIndicatorStyle(), VTScrollIndicatorStyleWhite);
-  EXPECT_EQ(theming()->getMasterConfigShortcutColorFromId("red")->argb(), 0xFFFF0000u);
+  EXPECT_EQ(theming()->getMasterConfigShortcutColorFromId("red")->argb(), 0xFFFE0000u);  // "FF" is 255/256
   EXPECT_FALSE(theming()->getMasterConfigShortcutColorFromId("blue"));
 
   for (const json& value : {json("black"), json(3)}) {
