@@ -56,7 +56,7 @@ struct Reachability::State : RunLoop::Source {
   // Shared with the probe thread, under mutex.
   std::mutex mutex;
   std::condition_variable wake;      // the probe thread: a new host, notifications, stop
-  std::condition_variable answered;  // waiters for the current host's first answer
+  std::condition_variable answered;  // the main thread, waiting for the current host's first answer
   std::string host;
   unsigned long generation = 0;  // of host, counted up by each new host name
   unsigned long answeredGeneration = 0;
@@ -83,8 +83,8 @@ struct Reachability::State : RunLoop::Source {
     if (const std::optional<NetworkStatus> status = known()) return *status;
     startThread();
     std::unique_lock<std::mutex> lock(mutex);
-    answered.wait(lock, [&] { return host.empty() || answeredGeneration == generation; });
-    return host.empty() ? NetworkStatus::NotReachable : probed;
+    answered.wait(lock, [&] { return answeredGeneration == generation; });
+    return probed;
   }
 
   void poll() override {
@@ -158,7 +158,6 @@ void Reachability::setHostName(const std::string& host) {
     ++m_state->generation;
   }
   m_state->wake.notify_all();
-  m_state->answered.notify_all();
   if (!host.empty()) m_state->startThread();
 }
 
