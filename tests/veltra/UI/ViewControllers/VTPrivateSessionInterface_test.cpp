@@ -1,11 +1,13 @@
 // The session's side of the interface, on the headless screen against the local fake
-// service: opening on a tab or on a pending incoming URL, what keeps the interface
-// closed, popups and their controllers, and a push that arrives while the game runs.
+// service: opening on a tab or on a pending incoming URL, what the first opening and the
+// challenge-result dialog make of the network, what keeps the interface closed, popups
+// and their controllers, the dialogs' buttons, and a push that arrives while the game runs.
 
 #include "ClientUIFixture.h"
 
 #include <system/Session/VTDataStore.h>
 #include <system/Session/VTPrivateSession.h>
+#include <system/Session/VTServiceConfig.h>
 #include <system/Session/VeltraSession.h>
 #include <system/UI/Theming/VTTheming.h>
 #include <system/UI/ViewControllers/VTModalViewController.h>
@@ -13,6 +15,7 @@
 #include <io/Settings.h>
 
 #include <platform/folders.h>
+#include <platform/reachability.h>
 
 namespace {
 
@@ -74,6 +77,45 @@ TEST_F(SessionInterfaceTest, APendingURLOpensOnlyOnTheChallengesTabAndIsUsedOnce
     EXPECT_EQ(session()->_pendingIncomingUrlString(), "");  // closing forgets it
   }
   EXPECT_TRUE(logged("started from a push notification with URL string " + m_fake.baseURL() + "challenge_view.vuid"));
+}
+
+// The network monitor is left to probe (nothing forces its answer): the first opening of
+// a run, for a player who never signed in, and the challenge-result dialog see the
+// service's host as it is, the local service on loopback or a name that does not resolve.
+TEST_F(SessionInterfaceTest, TheFirstOpeningAndTheChallengeDialogSeeTheNetworkAsItIs) {
+  const struct {
+    const char* what;
+    std::string host;
+    bool global;  // the full interface rather than the sign-in page
+    int dialog;
+  } cases[] = {
+      {"the local service", m_fake.host(), false, VTDialogStateChallengeResult},
+      {"a host that cannot be reached", "no-such-host.invalid", true, VTDialogStateChallengeResultOffline},
+  };
+  screen();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    VTServiceConfig where = config();
+    where.serviceHost = c.host;
+    VTServiceConfig::install(where);
+    platform::Reachability::setOverride(std::nullopt);
+    signedIn(std::nullopt);
+
+    ASSERT_TRUE(session()->activateVeltraUIOnTabId("profiletab"));
+    ASSERT_NE(root(), nullptr);
+    EXPECT_EQ(root()->_uiHasBeenActivated(), c.global);
+    EXPECT_EQ(root()->_viewUrlStack().back().absoluteString(),
+              where.serviceBase() + (c.global ? "profile.vuid" : "splash.vuid"));
+    session()->deactivateVeltraUI();
+
+    VTDataStore::sharedInstance()->dictionary()[VTDataStoreKeyChallengeId] = "c6";
+    session()->postChallengeResultForLastChallengeWithVeltraDialog(6, true);
+    EXPECT_EQ(session()->_dialogState(), c.dialog);
+    session()->deactivateVeltraUI();  // unanswered: the result goes in the background
+    settle();
+  }
+  VTServiceConfig::install(config());
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
 }
 
 TEST_F(SessionInterfaceTest, OpeningLetsPostsGoAndASecondOpeningChangesNothing) {
@@ -151,6 +193,46 @@ TEST_F(SessionInterfaceTest, OnlyTheDialogOnScreenAnswers) {
   EXPECT_EQ(session()->_dialogState(), 0);
   EXPECT_EQ(session()->_modalViewController(), nullptr);
   EXPECT_EQ(game.deactivated, 1);
+  settle();
+}
+
+// The offline notice shown directly keeps its state after its button, and nothing acts on
+// it: the notice is gone, a second report of its button changes nothing, closing the
+// interface posts nothing more, and the next dialog sets its own state.
+TEST_F(SessionInterfaceTest, TheOfflineNoticeKeepsItsStateAndNothingActsOnIt) {
+  screen();
+  auto resultsQueued = [&] {
+    int n = 0;
+    for (const auto& r : session()->_postManager()->_serverDataArray())
+      if (r->_url().absoluteString().find("challenge_result?challengeID=c7&") != std::string::npos) ++n;
+    return n;
+  };
+  VTDataStore::sharedInstance()->dictionary()[VTDataStoreKeyChallengeId] = "c7";
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  session()->postChallengeResultForLastChallengeWithVeltraDialog(7, true);
+  const lang::Ptr<VTModalViewController> notice = session()->_modalViewController();
+  ASSERT_NE(notice, nullptr);
+  ASSERT_EQ(session()->_dialogState(), VTDialogStateChallengeResultOffline);
+
+  session()->modalViewControllerButtonPressedWithId(notice, "button1");
+  EXPECT_EQ(session()->_dialogState(), VTDialogStateChallengeResultOffline);
+  EXPECT_EQ(session()->_modalViewController(), nullptr);
+  EXPECT_EQ(screen().window().subviews().size(), 0u);
+  EXPECT_EQ(game.deactivated, 1);
+  EXPECT_EQ(resultsQueued(), 1);
+
+  session()->modalViewControllerButtonPressedWithId(notice, "button1");
+  session()->deactivateVeltraUI();
+  EXPECT_EQ(game.deactivated, 2);  // the closing itself, nothing for the notice
+  EXPECT_EQ(resultsQueued(), 1);
+  EXPECT_FALSE(logged("idle dialog state"));
+
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  session()->postChallengeResultForLastChallengeWithVeltraDialog(8, true);
+  ASSERT_NE(session()->_modalViewController(), nullptr);
+  EXPECT_EQ(session()->_dialogState(), VTDialogStateChallengeResult);
+  session()->modalViewControllerButtonPressedWithId(session()->_modalViewController(), "button2");
+  EXPECT_EQ(session()->_dialogState(), VTDialogStateNone);
   settle();
 }
 
