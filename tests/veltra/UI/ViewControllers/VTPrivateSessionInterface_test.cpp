@@ -121,7 +121,7 @@ TEST_F(SessionInterfaceTest, ADisabledClientOpensNothing) {
   io::Settings::instance().clear();
 }
 
-// Dialog state 1: the small splash, over the game in the first window. Its confirming
+// Dialog state 1: the small splash, in the application's first window. Its confirming
 // button opens the interface on the profile tab; any other one just ends it. Neither is
 // the full-screen splash's answer to the game, nor a closing of the interface.
 TEST_F(SessionInterfaceTest, TheSmallSplashOpensTheProfileOnlyWithItsOkButton) {
