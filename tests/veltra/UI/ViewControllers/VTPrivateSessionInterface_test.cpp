@@ -1,7 +1,8 @@
 // The session's side of the interface, on the headless screen against the local fake
 // service: opening on a tab or on a pending incoming URL, what the first opening and the
-// challenge-result dialog make of the network, what keeps the interface closed, popups
-// and their controllers, the dialogs' buttons, and a push that arrives while the game runs.
+// challenge-result dialog make of the network, what keeps the interface closed, the small
+// splash dialog, popups and their controllers, the dialogs' buttons, and a push that
+// arrives while the game runs.
 
 #include "ClientUIFixture.h"
 
@@ -33,6 +34,16 @@ class SessionInterfaceTest : public zutest::ClientUITest {
     const json popup = {{"items", json::array({json{{"id", "background"}, {"type", "image"}, {"x", 0}, {"y", 0}, {"w", 300},
                                                      {"h", 50}, {"themesrc", "images/row.png"}}})}};
     zutest::writeFile(VTTheming::sharedInstance()->currentThemePath() + "/popup.vtd", popup.dump());
+    // Nor a small splash: its confirming button where a dialog's first button lies, a
+    // second one where its second lies.
+    const json splash = {
+        {"items", json::array({json{{"id", "background"}, {"type", "image"}, {"x", 0}, {"y", 0}, {"w", 280}, {"h", 280},
+                                    {"themesrc", "images/dialog.png"}},
+                               json{{"id", "okbutton"}, {"type", "button"}, {"x", 20}, {"y", 200}, {"w", 100}, {"h", 40},
+                                    {"image", "images/yes.png"}},
+                               json{{"id", "laterbutton"}, {"type", "button"}, {"x", 160}, {"y", 200}, {"w", 100}, {"h", 40},
+                                    {"image", "images/no.png"}}})}};
+    zutest::writeFile(VTTheming::sharedInstance()->currentThemePath() + "/dialog_splash.vtd", splash.dump());
   }
   VTPrivateSession* session() { return VTPrivateSession::sharedInstance(); }
   VTGlobalNavController* root() { return dynamic_cast<VTGlobalNavController*>(session()->_rootViewController()); }
@@ -150,6 +161,50 @@ TEST_F(SessionInterfaceTest, ADisabledClientOpensNothing) {
   VeltraSession::deactivateVeltraUI();
   EXPECT_EQ(game.deactivated, 0);  // the bridge tells the game itself
   io::Settings::instance().clear();
+}
+
+// Dialog state 1: the small splash, in the application's first window. Its confirming
+// button opens the interface on the profile tab; any other one just ends it. Neither is
+// the full-screen splash's answer to the game, nor a closing of the interface.
+TEST_F(SessionInterfaceTest, TheSmallSplashOpensTheProfileOnlyWithItsOkButton) {
+  screen();
+  const struct {
+    int button;
+    bool opens;
+  } answers[] = {{2, false}, {1, true}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.button);
+    session()->activateSplashDialog();
+    ASSERT_EQ(session()->_dialogState(), 1);
+    VTModalViewController* dialog = session()->_modalViewController();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->view()->superview(), &screen().window());
+    EXPECT_FALSE(dialog->_isFullScreen());
+    EXPECT_TRUE(dialog->_useWorkarounds());
+    EXPECT_EQ(dialog->_skinnedView()->_uiElement()["type"], "dialog_splash");
+    settle(0.5);  // grown into place
+    screen().drawFrame();
+    EXPECT_TRUE(screen().gl().pixelIs(160, 100, zutest::DIALOG_BG));  // at 20, 20 and 280 x 280
+    EXPECT_TRUE(screen().gl().pixelIs(70, 240, zutest::YES));
+    EXPECT_EQ(session()->_rootViewController(), nullptr);  // nothing opens before an answer
+
+    tapDialogButton(a.button);
+    nav = root();
+    EXPECT_EQ(session()->_dialogState(), 0);
+    EXPECT_EQ(session()->_modalViewController(), nullptr);
+    EXPECT_EQ(nav != nullptr, a.opens);
+    if (a.opens) {
+      EXPECT_EQ(nav->_defaultTabId(), "profiletab");
+      EXPECT_EQ(stack(), std::vector<std::string>{"profile.vuid"});
+      EXPECT_EQ(screen().window().subviews().size(), 1u);  // the interface alone: the dialog has gone
+    } else {
+      EXPECT_EQ(screen().window().subviews().size(), 0u);
+    }
+    EXPECT_EQ(game.deactivated, 0);
+    EXPECT_TRUE(game.splashAnswers.empty());
+  }
+  close();
+  EXPECT_EQ(game.deactivated, 1);
 }
 
 TEST_F(SessionInterfaceTest, PopupsGoWhenTheyHaveLeft) {
