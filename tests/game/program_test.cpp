@@ -179,6 +179,8 @@ end
   zutest::ScopedEnv alsa("ALSA_CONFIG_PATH", (dir / "alsa.conf").c_str());
   zutest::ScopedEnv level("ALSOFT_LOGLEVEL", nullptr);
   zutest::ScopedEnv drivers("ALSOFT_DRIVERS", "alsa");
+  zutest::ScopedEnv content("ZU_CONTENT_KEY", CONTENT_KEY_HEX);
+  zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
   std::string output;
   EXPECT_EQ(execute("--platform=headless --data-dir=" + dir.path() + " --documents-dir=" + dir / "docs", &output), 0)
       << output;
@@ -214,6 +216,7 @@ TEST_F(ProgramTest, AnUndecryptableFileIsNamedWithTheReason) {
   std::string output;
   {
     zutest::ScopedEnv key("ZU_CONTENT_KEY", "2222222222222222222222222222222222222222222222222222222222222222");
+    zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
     zutest::ScopedEnv platform("ZU_PLATFORM", "headless");
     EXPECT_EQ(execute("--data-dir=" + dir.path() + " --documents-dir=" + dir / "docs", &output), 1) << output;
   }

@@ -61,10 +61,10 @@ const std::vector<KnownSettings::Entry>& KnownSettings::all() {
        "the player's folder: saves, the device identifier (`device_id`), the rating prompt's launch count, this "
        "player's `zu.settings`; made when missing (command line or environment only)",
        TEXT, 0, 0, nullptr},
-      {"game_id", "the bundle folder's name, `-` and 8 hexadecimal digits of a digest of its full path",
-       "the game's short name: 1 to 64 letters, digits, `.`, `-` and `_`, not beginning with `.`; it names the "
-       "game's default documents folder, so that no two games share their saves (the bundle folder's "
-       "`zu.settings`, the environment or the command line)",
+      {"game_id", "the bundle folder's name, a dash and 8 hexadecimal digits of a digest of its full path",
+       "the game's short name: 1 to 64 letters, digits, dots, dashes and underscores, not beginning with a dot; "
+       "it names the game's default documents folder, so that no two games share their saves (the bundle "
+       "folder's `zu.settings`, the environment or the command line)",
        SHORT_NAME, 0, 0, nullptr},
       {"platform", "`sdl` where a display server is, else `headless`",
        "the platform back end: `sdl` (a desktop window) or `headless` (no window)", ONE_OF, 0, 0, "sdl|headless"},

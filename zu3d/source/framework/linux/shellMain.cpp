@@ -254,7 +254,8 @@ int run(int argc, char** argv) {
   // files live in them. The bundle folder's file is read first, since it may name the
   // game, and so its documents folder.
   const std::string data = setting("data_dir", platform::executableFolder());
-  if (!isFolder(data)) throw lang::Exception(lang::Format("Bundle folder {0} not found (the setting data_dir)", data.c_str()));
+  if (!isFolder(data))
+    throw lang::Exception(lang::Format("Bundle folder {0} not found (the setting data_dir)", data.c_str()));
   const bool documentsGiven = settings.has("documents_dir");
   std::string documents = setting("documents_dir", "");
   settings.loadFiles(data.c_str(), "");
