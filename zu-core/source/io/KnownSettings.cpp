@@ -69,14 +69,15 @@ const std::vector<KnownSettings::Entry>& KnownSettings::all() {
       {"platform", "`sdl` where a display server is, else `headless`",
        "the platform back end: `sdl` (a desktop window) or `headless` (no window)", ONE_OF, 0, 0, "sdl|headless"},
       {"frames", "0",
-       "when above 0: end after this many frames; headless, the clock moves 1/60 s before each, and a frame's "
-       "exception ends the program with 1 (command line or environment)",
+       "when above 0: end after this many frames; headless, the clock moves 1/60 s before each; a frame's "
+       "exception ends the program with 1, in a window too (command line or environment)",
        WHOLE_NUMBER, 0, INT_MAX, nullptr},
       {"screenshot", "none",
        "a path: write the last frame shown to it as a PNG, turned as the player sees it, when the program ends "
        "(command line or environment)",
        TEXT, 0, 0, nullptr},
-      {"window_scale", "0", "the desktop window's whole scale factor, 1 to 16; 0 for the largest that fits the display",
+      {"window_scale", "0",
+       "the desktop window's whole scale factor, 1 to 16; 0 for the largest that fits the display's usable area",
        WHOLE_NUMBER, 0, 16, nullptr},
       {"debug_output", "`0`",
        "`1`: the engine's debug output goes to standard error (a data, level or script file that failed to load and "
