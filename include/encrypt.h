@@ -5,6 +5,8 @@
 
 #include <lang/Array.h>
 
+#include <string>
+
 /// AES-256 in CBC mode with an all-zero initialisation vector and PKCS#7 padding. The
 /// ciphertext is the whole file: no header, length or checksum.
 ///
@@ -33,5 +35,12 @@ bool encrypt(const lang::Array<unsigned char>& key, const lang::Array<unsigned c
              lang::Array<unsigned char>& output);
 bool decrypt(const lang::Array<unsigned char>& key, const lang::Array<unsigned char>& input,
              lang::Array<unsigned char>& output);
+
+/// Whether inputLength bytes can be a ciphertext at all: a positive multiple of 16.
+bool isCiphertextLength(long long inputLength);
+/// Why decrypt refused an input of inputLength bytes, for a message that names the file:
+/// "not an encrypted data file (its length, N bytes, is not a multiple of 16)" when no
+/// ciphertext has that length, else "wrong <keyName>, or not an encrypted data file".
+std::string decryptFailureReason(long long inputLength, const char* keyName);
 
 #endif

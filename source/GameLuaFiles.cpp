@@ -136,7 +136,8 @@ void GameLua::readDataFile(const lang::String& path, lang::Array<unsigned char>&
     readAll(in, cipher);
   }
   if (!decrypt(m_contentKey, cipher, plain)) {
-    lang::throwError(io::DataCorruptedException(lang::Format("Unable to decrypt {0}", path)));
+    const std::string reason = decryptFailureReason(cipher.size(), "content key");
+    lang::throwError(io::DataCorruptedException(lang::Format("Unable to decrypt {0}: {1}", path, reason.c_str())));
   }
 }
 

@@ -106,3 +106,12 @@ bool decrypt(const lang::Array<unsigned char>& key, const lang::Array<unsigned c
              lang::Array<unsigned char>& output) {
   return crypt(0, key, bytesOf(input), input.size(), output);
 }
+
+bool isCiphertextLength(long long inputLength) { return inputLength > 0 && inputLength % BLOCK_BYTES == 0; }
+
+std::string decryptFailureReason(long long inputLength, const char* keyName) {
+  if (!isCiphertextLength(inputLength))
+    return "not an encrypted data file (its length, " + std::to_string(inputLength) + " bytes, is not a multiple of " +
+           std::to_string(BLOCK_BYTES) + ")";
+  return std::string("wrong ") + keyName + ", or not an encrypted data file";
+}

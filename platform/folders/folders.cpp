@@ -4,6 +4,7 @@
 #include <platform/folders.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +85,7 @@ std::string executableFolder() {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string defaultDocumentsFolder() {
+std::string documentsRoot() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // XDG_DATA_HOME counts only as an absolute path; a relative one is ignored.
   if (xdg && xdg[0] == '/') return join(xdg, "zu");
@@ -99,11 +100,43 @@ std::string defaultDocumentsFolder() {
   return join(join(base, ".local/share"), "zu");
 }
 
+std::string defaultDocumentsFolder(const std::string& gameId) {
+  const std::string root = documentsRoot();
+  return root.empty() ? root : join(root, gameId.c_str());
+}
+
+std::string gameIdOfBundle(const std::string& bundleFolder) {
+  // The absolute path: resolved when the folder exists, else joined to the working
+  // folder as it is written.
+  std::string path;
+  if (char* resolved = ::realpath(bundleFolder.c_str(), nullptr)) {
+    path = resolved;
+    std::free(resolved);
+  } else if (!bundleFolder.empty() && bundleFolder[0] == '/') {
+    path = bundleFolder;
+  } else {
+    char cwd[4096];
+    path = ::getcwd(cwd, sizeof cwd) ? join(cwd, bundleFolder.c_str()) : bundleFolder;
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+
+  std::uint32_t digest = 2166136261u;
+  for (unsigned char c : path) digest = (digest ^ c) * 16777619u;
+
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  for (char& c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) c = '_';
+  if (name.size() > 40) name.resize(40);
+  char digits[9];
+  std::snprintf(digits, sizeof digits, "%08x", unsigned(digest));
+  return (name.empty() ? std::string("bundle") : name) + "-" + digits;
+}
+
 std::string bundlePath() { return s_bundlePath ? *s_bundlePath : executableFolder(); }
 
 void setBundlePath(const std::string& path) { s_bundlePath = path; }
 
-std::string documentsPath() { return s_documentsPath ? *s_documentsPath : defaultDocumentsFolder(); }
+std::string documentsPath() { return s_documentsPath ? *s_documentsPath : documentsRoot(); }
 
 void setDocumentsPath(const std::string& path) {
   if (s_documentsPath != path) s_deviceIdentifier.clear();

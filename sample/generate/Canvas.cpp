@@ -112,6 +112,10 @@ void Canvas::blend(int x, int y, const Colour& c, float coverage) {
   pixel = byte(oa) << 24 | byte(over(c.r, dr)) << 16 | byte(over(c.g, dg)) << 8 | byte(over(c.b, db));
 }
 
+void Canvas::cover(int x, int y, const Colour& colour, float coverage) {
+  if (x >= 0 && y >= 0 && x < width() && y < height()) blend(x, y, colour, coverage);
+}
+
 void Canvas::fill(float x0, float y0, float x1, float y1, const std::function<bool(float, float)>& inside,
                   const Paint& paint) {
   const int left = std::max(0, int(std::floor(x0)));

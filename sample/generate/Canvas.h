@@ -60,6 +60,10 @@ class Canvas {
   void below(const std::function<float(float)>& top, const Paint& paint);
   /// Multiplies the alpha of every pixel by f(x, y).
   void fade(const std::function<float(float, float)>& f);
+  /// Lays colour over the pixel (x, y), weighted by coverage (0 to 1): for shapes
+  /// rasterised elsewhere, such as the glyphs of Lettering. Pixels outside the image are
+  /// left alone.
+  void cover(int x, int y, const Colour& colour, float coverage);
 
   static Paint flat(const Colour& c) {
     return [c](float, float) { return c; };

@@ -5,6 +5,7 @@
 // drawn unscaled in the landscape interface the game uses.
 #include "Canvas.h"
 #include "Generate.h"
+#include "Lettering.h"
 
 #include <tools/Files.h>
 
@@ -64,6 +65,30 @@ void star(Canvas& c, float cx, float cy, float outer, const Colour& colour) {
 void buttonFace(Canvas& c, float w, float h, const Colour& face, const Colour& edge) {
   c.rect(0, 0, w, h, 9, edge);
   c.rect(2, 2, w - 4, h - 4, 8, vertical(shade(face, 1.12f), shade(face, 0.88f), h));
+}
+
+// The splash's answers, w x h: a check with "Go online" and a cross with "Not now",
+// named "ok" and "later" followed by suffix.
+void splashAnswers(Images& images, int w, int h, const std::string& suffix) {
+  const float unit = float(h) / 56.f;  // drawn for 56 pixels high, scaled to h
+  const Lettering words(true, int(std::lround(17.f * unit)));
+  const float mark = 29.f * unit, text = (float(w) + 40.f * unit) / 2.f, baseline = float(h) / 2.f + 6.f * unit;
+  {
+    Canvas c(w, h);
+    buttonFace(c, float(w), float(h), GREEN, rgb(0x1E5A27));
+    c.line(mark - 11.f * unit, mark, mark - 3.f * unit, mark + 8.f * unit, 5.f * unit, PALE);
+    c.line(mark - 3.f * unit, mark + 8.f * unit, mark + 11.f * unit, mark - 9.f * unit, 5.f * unit, PALE);
+    words.centred(c, text, baseline, "Go online", PALE);
+    images.add("ok" + suffix, c);
+  }
+  {
+    Canvas c(w, h);
+    buttonFace(c, float(w), float(h), STEEL, rgb(0x25323F));
+    c.line(mark - 7.f * unit, mark - 7.f * unit, mark + 7.f * unit, mark + 7.f * unit, 4.f * unit, PALE);
+    c.line(mark + 7.f * unit, mark - 7.f * unit, mark - 7.f * unit, mark + 7.f * unit, 4.f * unit, PALE);
+    words.centred(c, text, baseline, "Not now", PALE);
+    images.add("later" + suffix, c);
+  }
 }
 
 // ---- The navigation bars ------------------------------------------------------------
@@ -203,37 +228,43 @@ void dialogs(Images& images) {
     buttonFace(c, 110, 40, STEEL, rgb(0x25323F));
     images.add("button_alt", c);
   }
-  // The answers of the splash: a check to enable the service, a cross for not now.
+  // The splash asks whether to play online and says what that brings; its answers are
+  // a check with "Go online" and a cross with "Not now".
+  const std::string question = "Play online?";
+  const std::string offer =
+      "Sign in to post your best scores to the leaderboards, collect achievements and challenge your friends.";
+  splashAnswers(images, 160, 56, "");
+  splashAnswers(images, 128, 45, "_dialog");
+  // The dialog: the panel with the question and the offer under the logo.
   {
-    Canvas c(160, 56);
-    buttonFace(c, 160, 56, GREEN, rgb(0x1E5A27));
-    c.line(64, 29, 76, 40, 6, PALE);
-    c.line(76, 40, 98, 16, 6, PALE);
-    images.add("ok", c);
+    Canvas c(280, 280);
+    c.rect(0, 0, 280, 280, 16, rgb(0x0E1A26));
+    c.rect(3, 3, 274, 274, 14, vertical(rgb(0x2C4563), rgb(0x1B2A3A), 280));
+    Lettering(true, 22).centred(c, 140, 104, question, GOLD);
+    Lettering(false, 14).paragraph(c, 140, 132, 248, 19, offer, PALE);
+    images.add("splash_panel", c);
   }
-  {
-    Canvas c(160, 56);
-    buttonFace(c, 160, 56, STEEL, rgb(0x25323F));
-    c.line(70, 18, 90, 38, 5, PALE);
-    c.line(90, 18, 70, 38, 5, PALE);
-    images.add("later", c);
-  }
-  // The splash: a night sky over the hills, the service's star rising.
+  // The full-screen splash: a night sky over the hills, the service's star rising, and
+  // the same words over the hills.
+  const Lettering title(true, 26), body(false, 16);
   for (int landscape = 0; landscape < 2; ++landscape) {
     const int w = landscape ? 480 : 320, h = landscape ? 320 : 480;
+    const float top = landscape ? 146.f : 214.f;  // the question's baseline
     Canvas c(w, h);
     c.rect(0, 0, float(w), float(h), 0, vertical(rgb(0x0B1626), rgb(0x2A4A6E), float(h)));
     for (int i = 0; i < 40; ++i) {
       const float x = noise(float(i) * 7.f, 3.f, 64, 77) * float(w);
-      const float y = noise(3.f, float(i) * 7.f, 64, 91) * float(h) * 0.55f;
+      const float y = noise(3.f, float(i) * 7.f, 64, 91) * (top - 30.f);
       c.circle(x, y, 1.2f, rgb(0xFFFFFF, 0.7f));
     }
     const float hill = float(h) * 0.72f;
     c.below([=](float x) { return hill + 18.f * std::sin(x / float(w) * 2.f * PI); }, vertical(rgb(0x1E3A2A), rgb(0x0F2016), float(h)));
-    const float cx = float(w) / 2.f, cy = float(h) * (landscape ? 0.36f : 0.32f);
-    c.circle(cx, cy, 70, rgb(0xFFC247, 0.15f));
-    c.circle(cx, cy, 52, rgb(0xFFC247, 0.2f));
-    star(c, cx, cy + 3, 46, GOLD);
+    const float cx = float(w) / 2.f, cy = landscape ? 66.f : 112.f;
+    c.circle(cx, cy, 52, rgb(0xFFC247, 0.15f));
+    c.circle(cx, cy, 39, rgb(0xFFC247, 0.2f));
+    star(c, cx, cy + 2, 34, GOLD);
+    title.centred(c, cx, top, question, GOLD);
+    body.paragraph(c, cx, top + 32.f, landscape ? 400.f : 280.f, 22.f, offer, PALE);
     images.add(landscape ? "splash_landscape" : "splash_portrait", c);
   }
   {

@@ -421,7 +421,9 @@ TEST_F(GameAppDeathTest, ADataTableThatCannotBeDecryptedIsFatalAndNamed) {
   data.files["scripts/starLimits.lua"] = "";
   data.write(dataDir());
   writeFile(dataDir() + "/scripts/starLimits.lua", "not a multiple of sixteen");
-  EXPECT_EXIT(startToStderr(DataSet()), testing::ExitedWithCode(1), "ERROR: Unable to decrypt .*scripts/starLimits.lua");
+  EXPECT_EXIT(startToStderr(DataSet()), testing::ExitedWithCode(1),
+              "ERROR: Unable to decrypt .*scripts/starLimits.lua: not an encrypted data file \\(its length, 25 "
+              "bytes, is not a multiple of 16\\)");
 }
 
 TEST_F(GameAppDeathTest, AMissingMainScriptIsFatal) {

@@ -50,7 +50,7 @@ class GameWindowTest : public ::testing::Test {
   void TearDown() override {
     io::Settings::instance().clear();
     platform::setBundlePath(platform::executableFolder());
-    platform::setDocumentsPath(platform::defaultDocumentsFolder());
+    platform::setDocumentsPath(platform::documentsRoot());
   }
 
   zutest::TempFolder dir;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,25 +18,52 @@ using zutest::TempFolder;
 class FoldersTest : public ::testing::Test {
  protected:
   void SetUp() override { platform::setDocumentsPath(folder / "documents"); }
-  void TearDown() override { platform::setDocumentsPath(platform::defaultDocumentsFolder()); }
+  void TearDown() override { platform::setDocumentsPath(platform::documentsRoot()); }
   TempFolder folder;
 };
 
-TEST_F(FoldersTest, DocumentsDefaultToTheXdgDataHome) {
+TEST_F(FoldersTest, EachGameHasItsOwnDocumentsUnderTheXdgDataHome) {
   {
     ScopedEnv xdg("XDG_DATA_HOME", "/data/home");
-    EXPECT_EQ("/data/home/zu", platform::defaultDocumentsFolder());
+    EXPECT_EQ("/data/home/zu", platform::documentsRoot());
+    EXPECT_EQ("/data/home/zu/towers", platform::defaultDocumentsFolder("towers"));
   }
   {
     ScopedEnv xdg("XDG_DATA_HOME", "relative/ignored");
     ScopedEnv home("HOME", "/home/player");
-    EXPECT_EQ("/home/player/.local/share/zu", platform::defaultDocumentsFolder());
+    EXPECT_EQ("/home/player/.local/share/zu/towers", platform::defaultDocumentsFolder("towers"));
   }
   {
     ScopedEnv xdg("XDG_DATA_HOME", nullptr);
     ScopedEnv home("HOME", "/home/player/");
-    EXPECT_EQ("/home/player/.local/share/zu", platform::defaultDocumentsFolder());
+    EXPECT_EQ("/home/player/.local/share/zu", platform::documentsRoot());
   }
+}
+
+// A bundle folder's game name: readable, always the same for one folder, different for
+// two folders of the same name, and safe as one folder name.
+TEST_F(FoldersTest, ABundleFolderNamesItsGameByItsNameAndItsPath) {
+  std::string error;
+  ASSERT_TRUE(platform::makeFolders(folder / "one/bundled", error));
+  ASSERT_TRUE(platform::makeFolders(folder / "two/bundled", error));
+  const std::string one = platform::gameIdOfBundle(folder / "one/bundled");
+  EXPECT_EQ(0u, one.find("bundled-")) << one;
+  EXPECT_EQ(one.size(), std::string("bundled-").size() + 8);
+  EXPECT_EQ(one.find_first_not_of("0123456789abcdef", 8), std::string::npos) << one;
+  EXPECT_NE(one, platform::gameIdOfBundle(folder / "two/bundled"));
+
+  // The same folder however it is written: with a trailing slash, through "..", or
+  // through a symbolic link.
+  EXPECT_EQ(one, platform::gameIdOfBundle(folder / "one/bundled/"));
+  EXPECT_EQ(one, platform::gameIdOfBundle(folder / "two/../one/bundled"));
+  ASSERT_EQ(0, symlink((folder / "one/bundled").c_str(), (folder / "link").c_str()));
+  EXPECT_EQ(one, platform::gameIdOfBundle(folder / "link"));
+
+  // Bytes that do not belong in a folder name, a leading dot, and the root.
+  ASSERT_TRUE(platform::makeFolders(folder / ".my game\x1b", error));
+  const std::string odd = platform::gameIdOfBundle(folder / ".my game\x1b");
+  EXPECT_EQ(0u, odd.find("_my_game_-")) << odd;
+  EXPECT_EQ(0u, platform::gameIdOfBundle("/").find("bundle-"));
 }
 
 TEST_F(FoldersTest, BundleDefaultsToTheProgramsFolder) {

@@ -33,7 +33,7 @@ class StandInTest : public ::testing::Test {
   void SetUp() override { platform::RunLoop::main().reset(); }
   void TearDown() override {
     platform::RunLoop::main().reset();
-    platform::setDocumentsPath(platform::defaultDocumentsFolder());
+    platform::setDocumentsPath(platform::documentsRoot());
   }
 };
 

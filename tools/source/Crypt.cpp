@@ -155,10 +155,9 @@ void decryptFile(const lang::Array<unsigned char>& key, const std::string& input
   const lang::Array<unsigned char> cipher = toArray(readInput(input));
   lang::Array<unsigned char> plain;
   if (!decrypt(key, cipher, plain)) {
-    if (cipher.size() == 0 || cipher.size() % 16 != 0)
-      throw ToolError(input + ": not an encrypted data file (its length, " + std::to_string(cipher.size()) +
-                      " bytes, is not a multiple of 16)");
-    throw ToolError(input + ": does not decrypt under this key (wrong key, or not an encrypted data file)");
+    const std::string reason = decryptFailureReason(cipher.size(), "key");
+    if (!isCiphertextLength(cipher.size())) throw ToolError(input + ": " + reason);
+    throw ToolError(input + ": does not decrypt under this key (" + reason + ")");
   }
   writeFile(output, fromArray(plain));
 }

@@ -93,13 +93,47 @@ TEST(Exceptions, ThreadInterruptedCarriesItsMessage) {
                lang::ThreadInterruptedException);
 }
 
-TEST(Debug, PrintfHasNoVisibleEffect) {
+TEST(Debug, PrintfIsSilentUntilSwitchedOnThenWritesToStandardError) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   lang::Debug::printf("Loading blocks...\n");
   lang::Debug::printf("Exception from game: %s %d\n", "boom", 3);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  lang::Debug::setEnabled(true);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  lang::Debug::printf("Exception from game: %s %d\n", "boom", 3);
+  lang::Debug::printf("%s", "100%s sure, no newline");
+  lang::Debug::printf("Unable to load lua file %s\n", "bad\x1b[2J.lua");
+  lang::Debug::setEnabled(false);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Exception from game: boom 3\n100%s sure, no newline"
+            "Unable to load lua file bad\\x1b[2J.lua\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// What may reach a terminal as it is, and what is written as \xNN.
+TEST(Debug, PrintableEscapesWhatATerminalWouldNotShowAsText) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"plain text, tabs\tand\nline ends", "plain text, tabs\tand\nline ends"},
+      {"back\\slash %s", "back\\slash %s"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"\x1b[31mred\x1b[0m\r\x07\x7f", "\\x1b[31mred\\x1b[0m\\x0d\\x07\\x7f"},
+      // Whole UTF-8 characters stay: two, three and four bytes.
+      {"P\xc3\xa4\xc3\xa4valikko \xe2\x82\xac \xf0\x9f\x8e\xb2", "P\xc3\xa4\xc3\xa4valikko \xe2\x82\xac \xf0\x9f\x8e\xb2"},
+      // C1 controls, stray and cut sequences, overlong forms, surrogates, past U+10FFFF.
+      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},
+      {"\x80\xff", "\\x80\\xff"},
+      {"cut \xe2\x82", "cut \\xe2\\x82"},
+      {"\xc0\xaf \xe0\x80\xaf", "\\xc0\\xaf \\xe0\\x80\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lang::Debug::printable(c.text.data(), c.text.size()), c.shown) << c.shown;
 }
 
 // Standard output is sent to standard error inside the child, where the death test
@@ -114,6 +148,9 @@ TEST(ExceptionsDeathTest, FatalReportPrintsOneLineAndEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(reportFatal(lang::Format("Failed to load {0}", "blocks.lua")), testing::ExitedWithCode(1),
               "^ERROR: Failed to load blocks.lua\n$");
+  // Bytes of a file that the message quotes are escaped.
+  EXPECT_EXIT(reportFatal(lang::Format("near '{0}'", "\x1b[2J\xff")), testing::ExitedWithCode(1),
+              "^ERROR: near '\\\\x1b\\[2J\\\\xff'\n$");
   // Longer than the c_str ring: printed whole.
   const std::string longText(2500, 'w');
   EXPECT_EXIT(reportFatal(lang::Format("{0}!", longText.c_str())), testing::ExitedWithCode(1),

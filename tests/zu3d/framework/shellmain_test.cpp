@@ -3,11 +3,14 @@
 
 #include "ShellTestSupport.h"
 
+#include <io/KnownSettings.h>
 #include <io/Settings.h>
+#include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <platform/folders.h>
 
 #include <support/Messages.h>
+#include <support/ScopedEnv.h>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +28,7 @@ class ShellMainTest : public ::testing::Test {
   ~ShellMainTest() override {
     clearHooks();
     io::Settings::instance().clear();
-    platform::setDocumentsPath(platform::defaultDocumentsFolder());
+    platform::setDocumentsPath(platform::documentsRoot());
   }
 
   int run(std::vector<std::string> args) {
@@ -115,26 +118,190 @@ TEST_F(ShellMainTest, ACountedRunGivesOneWhenAFrameFails) {
   EXPECT_EQ(log.back(), "~App");
 }
 
-TEST_F(ShellMainTest, BadSettingsAreReported) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* error;
-  };
+TEST_F(ShellMainTest, BadSettingsFromTheEnvironmentOrTheFoldersAreReportedAndGiveOne) {
   zutest::writeFile(folder / "file", "x");
-  const Case cases[] = {
-      {{"--platform=nosuch", "--documents-dir=" + folder.path()}, "ERROR: unknown platform back end \"nosuch\""},
-      {{"--documents-dir=" + folder / "file/below"}, "ERROR: cannot make the folder"},
-      {{"--documents-dir=" + folder.path(), "--frames=-1"}, "ERROR: Setting frames must be 0 or more"},
-      {{"--documents-dir=" + folder.path(), "--frames=many"}, "ERROR: Setting frames"},
-      {{"--documents-dir=" + folder.path(), "--window-scale=17"}, "ERROR: Setting window_scale must be 0 to 16"},
-  };
-  for (const Case& c : cases) {
+  {
+    zutest::ScopedEnv frames("ZU_FRAMES", "-1");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(1, run(c.args));
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(0u, err.find(c.error)) << err;
+    EXPECT_EQ(1, run({"--documents-dir=" + folder.path()}));
+    EXPECT_EQ("ERROR: Setting frames must be 0 or more\n", ::testing::internal::GetCapturedStderr());
+  }
+  {
+    zutest::ScopedEnv platform("ZU_PLATFORM", "nosuch");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run({"--documents-dir=" + folder.path()}));
+    EXPECT_EQ(0u, ::testing::internal::GetCapturedStderr().find("ERROR: unknown platform back end \"nosuch\""));
+  }
+  const std::vector<std::string> cases[] = {
+      {"--documents-dir=" + folder / "file/below"},
+      {"--data-dir=" + folder / "none", "--documents-dir=" + folder.path()},
+  };
+  const char* const errors[] = {"ERROR: cannot make the folder", "ERROR: Bundle folder " };
+  for (int i = 0; i < 2; ++i) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(1, run(cases[i]));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, err.find(errors[i])) << err;
     io::Settings::instance().clear();
   }
+}
+
+TEST_F(ShellMainTest, HelpListsTheOptionsAndEverySettingAndStartsNothing) {
+  bool started = false;
+  setHooks([&](framework::App::Configuration&, framework::OSInterface&) { started = true; }, nullptr);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help"}, {"--frames=-1", "-h"}, {"level1", "--help"}}) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(0, run(args));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(0u, out.find("Usage: game [--name=value ...]\n")) << out;
+    EXPECT_NE(out.find("  -h, --help "), std::string::npos);
+    for (const io::KnownSettings::Entry& entry : io::KnownSettings::all()) {
+      const size_t at = out.find("\n  " + std::string(entry.name) + "\n      default: ");
+      EXPECT_NE(at, std::string::npos) << entry.name;
+    }
+    EXPECT_EQ(out.find('`'), std::string::npos);
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(end - start, 80u) << out.substr(start, end - start);
+  }
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(io::Settings::instance().has("frames"));
+}
+
+// A command line that is wrong ends the program with 2 before anything starts, with a
+// message that names the option and never holds a value.
+TEST_F(ShellMainTest, WrongOptionsAreNamedAndGiveTwo) {
+  bool started = false;
+  setHooks([&](framework::App::Configuration&, framework::OSInterface&) { started = true; }, nullptr);
+  const std::string key(63, 'c');
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--data=/games/x"}, "ERROR: unknown option --data; did you mean --data-dir?; see game --help\n"},
+      {{"--scale=2"}, "ERROR: unknown option --scale; did you mean --window-scale?; see game --help\n"},
+      {{"--frames=5", "--nosuch=1"}, "ERROR: unknown option --nosuch; see game --help\n"},
+      {{"--Frames=5"}, "ERROR: unknown option --Frames; see game --help\n"},
+      {{"--=5"}, "ERROR: unknown option --; see game --help\n"},
+      {{"level1"}, "ERROR: unexpected argument \"level1\": the options are --name=value; see game --help\n"},
+      {{"-x\x1b"}, "ERROR: unexpected argument \"-x\\x1b\": the options are --name=value; see game --help\n"},
+      {{"--frames"}, "ERROR: the option --frames needs a value: --frames=VALUE; see game --help\n"},
+      {{"--content-key", key}, "ERROR: the option --content-key needs a value: --content-key=VALUE; see game --help\n"},
+      {{"--frames=-1"}, "ERROR: Setting frames must be 0 or more (the option --frames); see game --help\n"},
+      {{"--window_scale=17"},
+       "ERROR: Setting window_scale must be 0 to 16 (the option --window_scale); see game --help\n"},
+      {{"--platform=nosuch"},
+       "ERROR: Setting platform must be sdl or headless (the option --platform); see game --help\n"},
+      {{"--debug-output=loud"},
+       "ERROR: Setting debug_output must be true or false (the option --debug-output); see game --help\n"},
+      {{"--content-key=" + key},
+       "ERROR: Setting content_key must be 64 hexadecimal digits (the option --content-key); see game --help\n"},
+      {{"--game-id=../up"},
+       "ERROR: Setting game_id must be 1 to 64 letters, digits, '.', '-' and '_', not beginning with '.' (the option "
+       "--game-id); see game --help\n"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(2, run(c.args));
+    EXPECT_EQ(c.error, ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+    // Nothing of a wrong command line is taken, not even its good options.
+    EXPECT_FALSE(io::Settings::instance().has("frames"));
+  }
+  EXPECT_FALSE(started);
+}
+
+// With no documents folder given, each game has its own under $XDG_DATA_HOME/zu: named
+// by the game_id of its bundle folder's settings, else after the bundle folder.
+class ShellDocumentsTest : public ShellMainTest {
+ protected:
+  ShellDocumentsTest() {
+    std::string error;
+    EXPECT_TRUE(platform::makeFolders(folder / "alpha", error));
+    EXPECT_TRUE(platform::makeFolders(folder / "beta", error));
+    zutest::writeFile(folder / "alpha/zu.settings", "game_id=alpha\n");
+    setHooks([&](framework::App::Configuration&, framework::OSInterface&) { seen = platform::documentsPath(); },
+             [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+               auto* app = new RecordingApp(os, log);
+               app->nextFrame = RecordingApp::QUIT;
+               return app;
+             });
+  }
+
+  // The documents folder of a run of the bundle folder, "" when it failed.
+  std::string documentsOf(const std::string& bundle, std::vector<std::string> more = {}) {
+    seen.clear();
+    more.insert(more.begin(), {"--data-dir=" + bundle, "--platform=headless"});
+    EXPECT_EQ(0, run(more));
+    io::Settings::instance().clear();
+    return seen;
+  }
+
+  zutest::ScopedEnv xdg{"XDG_DATA_HOME", (folder / "xdg").c_str()};
+  std::string seen;
+};
+
+TEST_F(ShellDocumentsTest, EachGameHasItsOwnDocumentsFolder) {
+  EXPECT_EQ(folder / "xdg/zu/alpha", documentsOf(folder / "alpha"));
+  const std::string beta = documentsOf(folder / "beta");
+  EXPECT_EQ(folder / "xdg/zu/" + platform::gameIdOfBundle(folder / "beta"), beta);
+  EXPECT_EQ(beta, documentsOf(folder / "beta/"));
+  struct stat info {};
+  EXPECT_EQ(0, stat(beta.c_str(), &info));
+
+  // The environment and the command line name a game, or a folder, as well.
+  {
+    zutest::ScopedEnv id("ZU_GAME_ID", "gamma");
+    EXPECT_EQ(folder / "xdg/zu/gamma", documentsOf(folder / "alpha"));
+  }
+  EXPECT_EQ(folder / "xdg/zu/delta", documentsOf(folder / "alpha", {"--game-id=delta"}));
+  EXPECT_EQ(folder / "mine", documentsOf(folder / "alpha", {"--documents-dir=" + folder / "mine"}));
+
+  // A game_id that could name any other folder is refused.
+  zutest::writeFile(folder / "beta/zu.settings", "game_id=..\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(1, run({"--data-dir=" + folder / "beta", "--platform=headless"}));
+  EXPECT_EQ(0u, ::testing::internal::GetCapturedStderr().find("ERROR: Setting game_id must be 1 to 64")) ;
+}
+
+// The files an earlier version kept in the folder every game shared stay there; a game's
+// first start in its own folder says so, once.
+TEST_F(ShellDocumentsTest, FilesInTheSharedFolderAreLeftAndNamedOnce) {
+  ::testing::internal::CaptureStderr();
+  documentsOf(folder / "alpha");
+  EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+
+  zutest::writeFile(folder / "xdg/zu/settings.lua", "old save");
+  ::testing::internal::CaptureStderr();
+  documentsOf(folder / "beta");
+  const std::string note = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(0u, note.find("Note: this game keeps its saves and settings in " + folder / "xdg/zu/beta-")) << note;
+  EXPECT_NE(note.find("the files in " + folder / "xdg/zu are from an earlier version"), std::string::npos) << note;
+
+  ::testing::internal::CaptureStderr();
+  documentsOf(folder / "beta");
+  documentsOf(folder / "alpha");
+  EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+  EXPECT_EQ("old save", zutest::readFile(folder / "xdg/zu/settings.lua"));
+}
+
+TEST_F(ShellDocumentsTest, DebugOutputIsASetting) {
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    lang::Debug::printf("Loading %s...\n", "blocks");
+    auto* app = new RecordingApp(os, log);
+    app->nextFrame = RecordingApp::QUIT;
+    return app;
+  });
+  ::testing::internal::CaptureStderr();
+  documentsOf(folder / "alpha");
+  EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+  ::testing::internal::CaptureStderr();
+  documentsOf(folder / "alpha", {"--debug-output=1"});
+  lang::Debug::setEnabled(false);
+  EXPECT_EQ("Loading blocks...\n", ::testing::internal::GetCapturedStderr());
 }
 
 }  // namespace

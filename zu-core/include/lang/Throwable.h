@@ -24,8 +24,9 @@ class Throwable {
   /// The message, unexpanded; expand it with lang::Format::format() to show it.
   const Format& getMessage() const { return m_msg; }
 
-  /// The fatal report: writes "ERROR: <message>\n" to standard output, flushes it and
-  /// ends the process with a non-zero exit code. Never returns.
+  /// The fatal report: writes "ERROR: <message>\n" to standard output (bytes that are
+  /// not text escaped as Debug::printable does), flushes it and ends the process with a
+  /// non-zero exit code. Never returns.
   [[noreturn]] void showExceptionDialog() const;
 
  private:

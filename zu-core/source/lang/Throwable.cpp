@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace lang {
 
@@ -17,8 +18,10 @@ Throwable::Throwable(const Format& msg) : m_msg(msg) {
 
 void Throwable::showExceptionDialog() const {
   String text = m_msg.format();
-  // c_str would cut a long message at the ring's size; print it by length instead.
-  std::printf("ERROR: %.*s\n", text.length(), text.data());
+  // By length, not c_str: the ring would cut a long message. A message can carry raw
+  // bytes of a file (a chunk's syntax error quotes its source), so they are escaped.
+  const std::string shown = Debug::printable(text.data(), std::size_t(text.length()));
+  std::printf("ERROR: %s\n", shown.c_str());
   std::fflush(stdout);
   // _Exit, not exit: other threads (the audio refill) may still be running, and
   // static destructors must not run under them.

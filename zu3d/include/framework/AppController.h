@@ -147,12 +147,18 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
 /// the frame.
 void updateScrFunc();
 
-/// What the process entry does: takes the settings given as "--name=value" out of
-/// argv, finds the bundle folder (setting data_dir) and the documents folder
-/// (documents_dir; made when missing), loads the settings files there, creates the
-/// application with the back end the setting platform names (the first that can be
-/// created when unset) and runs it with an AppController. Returns the exit code the
-/// App quit with (0 when the window was closed); an exception from the settings or the
+/// What the process entry does: takes the options. "--help" or "-h" prints the usage
+/// (the options and every setting with its default and meaning) and gives 0; each
+/// "--name=value" sets the known setting name (io::KnownSettings; '-' counts as '_') as
+/// an override. Anything else, an unknown name or a value of the wrong form is reported
+/// as "ERROR: <message naming the option>" on standard error and gives 2, before
+/// anything starts. Then it finds the bundle folder (setting data_dir), reads its
+/// settings file, finds the documents folder (documents_dir, else the game's own folder
+/// named by game_id or after the bundle folder; made when missing), loads the settings
+/// files, switches the debug output to standard error when debug_output is on, creates
+/// the application with the back end the setting platform names (the first that can be
+/// created when unset) and runs it with an AppController. Returns the exit code the App
+/// quit with (0 when the window was closed); an exception from the settings or the
 /// launch is reported as "ERROR: <message>" on standard error and gives 1.
 ///
 /// With the setting frames (a count) or screenshot (a PNG path) it runs the application

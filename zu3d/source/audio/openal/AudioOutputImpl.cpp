@@ -9,6 +9,7 @@
 #include "AudioOutputImpl.h"
 
 #include "ConfigurationCheck.h"
+#include "DefaultDevice.h"
 
 #include <lang/Functor.h>
 
@@ -53,7 +54,7 @@ AudioOutputImpl::AudioOutputImpl(const AudioConfiguration& config)
       m_started(false) {
   checkConfiguration(config, "AudioOutput");
 
-  m_device = alcOpenDevice(nullptr);
+  m_device = openDefaultDevice();
   if (m_device) {
     m_context = alcCreateContext(m_device, nullptr);
   }

@@ -28,7 +28,8 @@ class AudioOutputImpl : public lang::Object {
   enum { BUFFER_COUNT = 6 };
 
   /// Checks the configuration (lang::Exception as AudioOutput says) and opens the
-  /// default device with a context. Without a device the output is a silent one.
+  /// default device with a context. Without a device the output is a silent one (see
+  /// openDefaultDevice for what is said then).
   explicit AudioOutputImpl(const AudioConfiguration& config);
   /// Stops a running output, then destroys the context and closes the device.
   ~AudioOutputImpl() override;

@@ -3,8 +3,9 @@
 
 // Where the shell calls into the game for a frame or a platform event, it is the
 // outermost native caller: whatever the game (or a script it runs) throws ends there.
-// It is reported with the frame's texts on standard error (the engine's debug output is
-// silent) and the shell goes on; the caller decides what else to do about it.
+// It is reported with the frame's texts on standard error (through the engine's debug
+// output when that is on, else directly, so it appears once; bytes that are not text
+// escaped) and the shell goes on; the caller decides what else to do about it.
 
 #include <lang/Debug.h>
 #include <lang/Exception.h>
@@ -25,11 +26,12 @@ bool callGame(Call&& call, std::string* failure = nullptr) {
     const lang::String formatted = e.getMessage().format();
     const std::string text(formatted.data(), static_cast<std::size_t>(formatted.length()));
     lang::Debug::printf("Exception from game: %s\n", text.c_str());
-    std::fprintf(stderr, "Exception from game: %s\n", text.c_str());
+    if (!lang::Debug::isEnabled())
+      std::fprintf(stderr, "Exception from game: %s\n", lang::Debug::printable(text.data(), text.size()).c_str());
     if (failure) *failure = text;
   } catch (...) {
     lang::Debug::printf("Unknown exception from game!\n");
-    std::fputs("Unknown exception from game!\n", stderr);
+    if (!lang::Debug::isEnabled()) std::fputs("Unknown exception from game!\n", stderr);
     if (failure) *failure = "unknown exception";
   }
   std::fflush(stderr);

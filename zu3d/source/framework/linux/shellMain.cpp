@@ -1,11 +1,14 @@
-// The process entry's work: reads the settings that say where the game's data and the
-// player's documents are, creates the application with its back end and runs it with
-// the application delegate; or runs it for a number of frames and keeps a screenshot.
+// The process entry's work: reads the program's options and the settings that say where
+// the game's data and the player's documents are, creates the application with its back
+// end and runs it with the application delegate; or runs it for a number of frames and
+// keeps a screenshot.
 
 #include <framework/AppController.h>
 #include <framework/MyEAGLView.h>
 #include <framework/Screenshot.h>
+#include <io/KnownSettings.h>
 #include <io/Settings.h>
+#include <lang/Debug.h>
 #include <lang/Exception.h>
 #include <platform/application.h>
 #include <platform/desktop.h>
@@ -13,19 +16,185 @@
 #include <platform/headless.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
+
+// The exit codes besides the game's own: a failure, and a command line that is wrong.
+const int EXIT_FAILED = 1;
+const int EXIT_USAGE = 2;
 
 std::string setting(const char* name, const std::string& fallback) {
   lang::String value = io::Settings::instance().getString(name, fallback.c_str());
   return std::string(value.data(), static_cast<std::size_t>(value.length()));
 }
 
+std::string printable(const std::string& text) { return lang::Debug::printable(text.data(), text.size()); }
+
 void reportError(const std::string& message) {
-  std::fprintf(stderr, "ERROR: %s\n", message.c_str());
+  std::fprintf(stderr, "ERROR: %s\n", printable(message).c_str());
+  std::fflush(stderr);
+}
+
+std::string messageOf(const lang::Throwable& e) {
+  const lang::String message = e.getMessage().format();
+  return std::string(message.data(), static_cast<std::size_t>(message.length()));
+}
+
+// ---- Options --------------------------------------------------------------------------
+
+// A command line that is wrong: its message names the option at fault.
+struct UsageError {
+  std::string message;
+};
+
+std::string programName(const char* argv0) {
+  const char* slash = argv0 ? std::strrchr(argv0, '/') : nullptr;
+  return slash ? slash + 1 : (argv0 && *argv0 ? argv0 : "zu-game");
+}
+
+// "; did you mean --data-dir?" when exactly one setting's name holds what was given.
+std::string suggestion(const std::string& name) {
+  if (name.size() < 3) return "";
+  const io::KnownSettings::Entry* only = nullptr;
+  for (const io::KnownSettings::Entry& entry : io::KnownSettings::all()) {
+    if (std::strstr(entry.name, name.c_str()) == nullptr) continue;
+    if (only) return "";
+    only = &entry;
+  }
+  if (!only) return "";
+  std::string option = only->name;
+  for (char& c : option)
+    if (c == '_') c = '-';
+  return "; did you mean --" + option + "?";
+}
+
+// Sets the options "--name=value" as overrides, each checked against the known settings
+// before any is set. True when the command line asks for the help instead, wherever it
+// does. A value is never part of a message: it may be a key.
+bool takeOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+  std::vector<std::pair<std::string, std::string>> options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.compare(0, 2, "--") != 0)
+      throw UsageError{"unexpected argument \"" + arg + "\": the options are --name=value"};
+    const std::size_t eq = arg.find('=');
+    const std::string given = arg.substr(0, eq);  // "--data-dir", as typed
+    std::string name = given.substr(2);
+    for (char& c : name)
+      if (c == '-') c = '_';
+    const io::KnownSettings::Entry* entry = io::KnownSettings::find(name.c_str());
+    if (!entry) throw UsageError{"unknown option " + given + suggestion(name)};
+    if (eq == std::string::npos) throw UsageError{"the option " + given + " needs a value: " + given + "=VALUE"};
+    const std::string value = arg.substr(eq + 1);
+    try {
+      io::KnownSettings::check(*entry, lang::String(value.c_str()));
+    } catch (const lang::Exception& e) {
+      throw UsageError{messageOf(e) + " (the option " + given + ")"};
+    }
+    options.emplace_back(name, value);
+  }
+  for (const auto& option : options) io::Settings::instance().setOverride(option.first.c_str(), option.second.c_str());
+  return false;
+}
+
+// `code` is shown without its quotes.
+std::string plain(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p)
+    if (*p != '`') out += *p;
+  return out;
+}
+
+// The words of text in lines of at most width characters after indent blanks.
+std::string wrapped(const std::string& text, std::size_t indent, std::size_t width) {
+  std::string out, line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    if (!line.empty() && indent + line.size() + 1 + word.size() > width) {
+      out += std::string(indent, ' ') + line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    at = end + 1;
+  }
+  if (!line.empty()) out += std::string(indent, ' ') + line + "\n";
+  return out;
+}
+
+void printUsage(const std::string& program) {
+  std::string text = "Usage: " + program + " [--name=value ...]\n\n";
+  text += wrapped(
+      "Runs a game: the data folder data_iphone/ of a bundle folder (the setting data_dir), with the player's saves "
+      "in a documents folder (documents_dir).",
+      0, 80);
+  text +=
+      "\nOptions:\n"
+      "  -h, --help      print this text and exit\n"
+      "  --name=value    give the setting name this value; a '-' in the name counts as\n"
+      "                  '_' (--data-dir=FOLDER sets data_dir)\n\n";
+  text += wrapped(
+      "Each setting is read from the first of these that has it: the option; the environment variable ZU_ and the "
+      "name in upper case (ZU_DATA_DIR); the file zu.settings in the documents folder; the file zu.settings in the "
+      "bundle folder (the game's defaults). Give keys and secrets through the files or the environment: other users "
+      "of the machine can read a command line.",
+      0, 80);
+  text += "\nSettings:\n";
+  for (const io::KnownSettings::Entry& entry : io::KnownSettings::all()) {
+    text += "  " + std::string(entry.name) + "\n";
+    text += wrapped("default: " + plain(entry.defaultText), 6, 80);
+    text += wrapped(plain(entry.meaning), 6, 80);
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// ---- Folders --------------------------------------------------------------------------
+
+bool isFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The game's default documents folder, named by the setting game_id (which the bundle
+// folder's settings file gives), else after the bundle folder itself.
+std::string defaultDocuments(const std::string& bundle) {
+  io::KnownSettings::check(io::Settings::instance(), "game_id");
+  const std::string gameId = setting("game_id", "");
+  return platform::defaultDocumentsFolder(gameId.empty() ? platform::gameIdOfBundle(bundle) : gameId);
+}
+
+// Saves that an earlier version kept in the folder every game shared stay where they
+// are: nothing says which game they belong to. A game's first start in its own folder
+// says where they are, so that the player can move them.
+void noteSharedSaves(const std::string& documents) {
+  const std::string root = platform::documentsRoot();
+  DIR* folder = root.empty() ? nullptr : ::opendir(root.c_str());
+  if (!folder) return;
+  bool saves = false;
+  while (const dirent* entry = ::readdir(folder)) {
+    struct stat info {};
+    if (::stat((root + "/" + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) saves = true;
+  }
+  ::closedir(folder);
+  if (!saves) return;
+  std::fprintf(stderr,
+               "Note: this game keeps its saves and settings in %s; the files in %s are from an earlier version, "
+               "which kept every game's there, and are left as they are.\n",
+               printable(documents).c_str(), printable(root).c_str());
   std::fflush(stderr);
 }
 
@@ -74,30 +243,44 @@ int runCounted(platform::Application& application, AppController& controller, in
     framework::writeScreenshot(framework::takeScreenshot(*view, application.statusBarOrientation()), screenshot);
   }
   const int code = application.finish();
-  return failed ? 1 : code;
+  return failed ? EXIT_FAILED : code;
 }
 
 int run(int argc, char** argv) {
+  if (takeOptions(argc, argv)) {
+    printUsage(programName(argc > 0 ? argv[0] : nullptr));
+    return 0;
+  }
+  // OpenAL Soft's own log (a device it cannot open, ...) stays off the terminal unless
+  // the environment asks for it: the sound output says itself when it runs silent. Set
+  // here, before any thread runs, and before the library's first call reads it.
+  ::setenv("ALSOFT_LOGLEVEL", "0", 0);
   io::Settings& settings = io::Settings::instance();
-  settings.takeOverrides(argc, argv);
 
   // The two folders come from the command line and the environment only: the settings
-  // files live in them.
+  // files live in them. The bundle folder's file is read first, since it may name the
+  // game, and so its documents folder.
   const std::string data = setting("data_dir", platform::executableFolder());
-  const std::string documents = setting("documents_dir", platform::defaultDocumentsFolder());
+  if (!isFolder(data))
+    throw lang::Exception(lang::Format("Bundle folder {0} not found (the setting data_dir)", data.c_str()));
+  const bool documentsGiven = settings.has("documents_dir");
+  std::string documents = setting("documents_dir", "");
+  settings.loadFiles(data.c_str(), "");
+  if (!documentsGiven) documents = defaultDocuments(data);
   if (documents.empty()) throw lang::Exception(lang::Format("No documents folder: set documents_dir"));
+  const bool first = !isFolder(documents);
   std::string error;
   if (!platform::makeFolders(documents, error)) throw lang::Exception(lang::Format("{0}", error.c_str()));
+  if (first && !documentsGiven) noteSharedSaves(documents);
   settings.loadFiles(data.c_str(), documents.c_str());
   platform::setBundlePath(data);
   platform::setDocumentsPath(documents);
 
+  for (const char* name : {"frames", "window_scale", "debug_output"}) io::KnownSettings::check(settings, name);
+  lang::Debug::setEnabled(settings.getBoolean("debug_output", false));
   const int frames = settings.getInt("frames", 0);
-  if (frames < 0) throw lang::Exception(lang::Format("Setting frames must be 0 or more"));
   const std::string screenshot = setting("screenshot", "");
-  const int scale = settings.getInt("window_scale", 0);
-  if (scale < 0 || scale > 16) throw lang::Exception(lang::Format("Setting window_scale must be 0 to 16"));
-  platform::desktop::setWindowScale(scale);
+  platform::desktop::setWindowScale(settings.getInt("window_scale", 0));
 
   // The delegate outlives the application, whose end (also by an exception) tears the
   // delegate's work down.
@@ -114,11 +297,13 @@ int run(int argc, char** argv) {
 int shellMain(int argc, char** argv) {
   try {
     return run(argc, argv);
+  } catch (const UsageError& e) {
+    reportError(e.message + "; see " + programName(argc > 0 ? argv[0] : nullptr) + " --help");
+    return EXIT_USAGE;
   } catch (const lang::Exception& e) {
-    const lang::String message = e.getMessage().format();
-    reportError(std::string(message.data(), static_cast<std::size_t>(message.length())));
+    reportError(messageOf(e));
   } catch (const std::exception& e) {
     reportError(e.what());
   }
-  return 1;
+  return EXIT_FAILED;
 }
