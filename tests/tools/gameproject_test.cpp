@@ -94,9 +94,9 @@ TEST_F(GameProjectTest, TheExampleBuildsOnlyTheDataToolsAndNothingAboveTheCoreLi
   const std::string buildDir = m_dir / "build";
   std::string output;
   ASSERT_EQ(configure(EXAMPLE, buildDir, "", &output), 0) << output;
-  // What building the data target runs: the core library, the data files' cipher and
-  // the tools; none of the renderer, the shell, the game logic, the interface or the
-  // social client.
+  // What building the data target runs: the core library with the file writer below it,
+  // the data files' cipher and the tools; none of the renderer, the rest of the platform
+  // layer, the shell, the game logic, the interface or the social client.
   std::string commands;
   ASSERT_EQ(zutest::runCommand(shellWord(ZU_NINJA) + " -C " + shellWord(buildDir) + " -t commands minimal_data", &commands),
             0)
@@ -107,12 +107,12 @@ TEST_F(GameProjectTest, TheExampleBuildsOnlyTheDataToolsAndNothingAboveTheCoreLi
     const std::string source = commands.substr(begin, commands.find_first_of(" \n", begin) - begin);
     ++compiled;
     const bool allowed = source.rfind(ENGINE + "/zu-core/", 0) == 0 || source.rfind(ENGINE + "/tools/", 0) == 0 ||
-                         source == ENGINE + "/source/encrypt.cpp";
+                         source == ENGINE + "/platform/files/files.cpp" || source == ENGINE + "/source/encrypt.cpp";
     EXPECT_TRUE(allowed) << source;
   }
   EXPECT_GT(compiled, 0) << "the tools are built by the game's project itself";
   for (const char* library : {"zu_game", "zu_ui", "zu_veltra", "zu3d", "zu_platform", "zu_lua", "zu_box2d"}) {
-    EXPECT_EQ(commands.find(library), std::string::npos) << library << " is part of the plan";
+    EXPECT_EQ(commands.find(std::string("lib") + library + ".a"), std::string::npos) << library << " is part of the plan";
   }
   EXPECT_NE(commands.find("zu-crypt"), std::string::npos);
   EXPECT_NE(commands.find("zu-pack"), std::string::npos);
