@@ -1,0 +1,260 @@
+// A physics scene's whole frame, as the shell runs it, on the headless screen:
+// GameApp::update (the clear; GameLua's frame with its fixed steps of 1/30 s, the state
+// it publishes and the script's update, which looks at every object's table as a game's
+// rules do and draws the ground and every body's sprite) and the present, through
+// glFinish. The scenes are the settling pile and the collapsing towers of Scenes.h with
+// 0 to 1000 boxes; frames are 1/60 s apart, so every other frame steps the world.
+//
+//   BM_SceneFrame: one frame; the counters give its parts per frame in microseconds
+//     (physics_us: the steps and the particles; publish_us: screen, touches, poses and
+//     object states; script_us: the script's own work; draw_us: drawGameNative and the
+//     ground, batching and GL submission; present_us: closing the scene, presenting and
+//     glFinish; other_us: the rest, the clear among it) and the heap traffic per frame:
+//     heap_bytes and heap_allocs by the program itself (the engine, Lua, Box2D and the
+//     C and C++ runtimes they call), lib_heap_bytes and lib_heap_allocs by the shared
+//     libraries (Mesa, OpenAL). In a build with AddressSanitizer or ThreadSanitizer the
+//     heap counters read -1.
+//
+// Each scene is played once untimed first, then built anew every RUN_FRAMES frames
+// outside the timing: the timed frames are the scene's second and later plays, in
+// which every store that only grows (Box2D's pools, the batcher's arrays, Lua's tables)
+// has its size already, so what the heap counters show is what a steady frame takes
+// and gives back. bench/love/compare-physics runs the same scenes in the love package.
+#include "../support/HeapCounter.h"
+#include "../zu3d/BenchScreen.h"
+#include "Scenes.h"
+#include "game/GameSetup.h"
+#include "support/TempFolder.h"
+#include "support/ToolkitWriters.h"
+
+#include <GameApp.h>
+#include <GameLua.h>
+
+#include <framework/App.h>
+#include <io/Settings.h>
+#include <platform/gl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using benchscenes::Box;
+using benchscenes::Scene;
+
+const float FRAME = 1.f / 60.f;
+const int RUN_FRAMES = 180;  // 3 s of the game
+
+// The main script: the tables the world needs; an update that counts the frozen
+// objects (as a game's rules look at every object) and draws the ground and the world.
+const char* const GAME_LOGIC = R"(
+zoomLevel = 1
+objects.world = {}
+objects.joints = {}
+groundTop = 320
+frozenCount = 0
+function updateValues() end
+function createStartUpAssets() _G.res.createSpriteSheet('images/scene.sheet') end
+function gamePaused() end
+function gameResumed() end
+function blockCollision() end
+function birdCollision() end
+function update(dt)
+  local frozen = 0
+  for name, o in _G.pairs(objects.world) do
+    if o.frozen then frozen = frozen + 1 end
+  end
+  frozenCount = frozen
+  benchDrawBegins()
+  drawRect(0.35, 0.25, 0.15, 1, 0, groundTop, 480, 320, false)
+  drawGameNative()
+  benchDrawEnds()
+end
+)";
+
+enum Part { PHYSICS, PUBLISH, SCRIPT, DRAW, PRESENT, OTHER, PART_COUNT };
+const char* const PART_COUNTERS[PART_COUNT] = {"physics_us", "publish_us", "script_us",
+                                               "draw_us",    "present_us", "other_us"};
+
+double now() {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Books the time of a frame to its parts: every switch books the time since the last.
+class Parts : public GameLua::FrameObserver {
+ public:
+  void begin() {
+    m_part = OTHER;
+    m_last = now();
+  }
+  void switchTo(Part part) {
+    const double t = now();
+    m_total[m_part] += t - m_last;
+    m_last = t;
+    m_part = part;
+  }
+  void phaseBegins(GameLua::FramePhase phase) override {
+    switch (phase) {
+      case GameLua::PHASE_PUBLICATION: switchTo(PUBLISH); break;
+      case GameLua::PHASE_PHYSICS: switchTo(PHYSICS); break;
+      case GameLua::PHASE_SCRIPT: switchTo(SCRIPT); break;
+      case GameLua::PHASE_DONE: switchTo(PRESENT); break;
+    }
+  }
+  int drawBegins(lua::LuaState*) {
+    m_beforeDraw = m_part;
+    switchTo(DRAW);
+    return 0;
+  }
+  int drawEnds(lua::LuaState*) {
+    switchTo(m_beforeDraw);
+    return 0;
+  }
+  void clear() { std::fill(m_total, m_total + PART_COUNT, 0.0); }
+  double total(int part) const { return m_total[part]; }
+
+ private:
+  double m_total[PART_COUNT] = {};
+  Part m_part = OTHER;
+  Part m_beforeDraw = SCRIPT;
+  double m_last = 0.0;
+};
+
+// The game started over a data folder of its own on a landscape screen, as the shell
+// starts it.
+class SceneGame {
+ public:
+  SceneGame() : m_screen(gr::Context::ORIENTATION_LANDSCAPE_HOME_RIGHT) {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    const gamecore::DataSet scripts{{
+        {"scripts/starLimits.lua", "level1 = {10, 20, 30}\n"},
+        {"scripts/iphone/leaderboards.lua", "main = \"board.main\"\n"},
+        {"scripts/iphone/achievements.lua", "achievementIds = {}\n"},
+        {"scripts/blocks.lua", "damageFactors = {}\n"},
+        {"scripts/particles.lua", "particles = {}\n"},
+        {"levels/Scene.lua", "filename = \"Scene.lua\"\n"},
+        {"scripts/gamelogic.lua", GAME_LOGIC},
+    }};
+    const std::string data = m_dir.path() + "/data_iphone";
+    scripts.write(data);
+    // A box's sprite: 20 by 20 pixels (a world unit) turned about its centre, with a
+    // border of half-transparent pixels, so that boxes blend as a game's art does.
+    std::filesystem::create_directories(data + "/images");
+    zutest::ImageFile image = zutest::solidImage(32, 32, 0xFFB07840);
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        if (x == 0 || y == 0 || x == 19 || y == 19) image.argb[size_t(y * 32 + x)] = 0x80402010;
+      }
+    }
+    zutest::writeSheet(data + "/images/scene.sheet", {"scene.png", {{"box", 0, 0, 20, 20, 10, 10}}}, image);
+    gamecore::useTestKeys();
+    gamecore::useDocumentsFolder(m_dir.path() + "/docs");
+    m_app = gamecore::startGame(m_os, m_dir.path(), m_screen.context);
+    GameLua& game = *m_app->getGameLua();
+    game.registerLuaMethod("benchDrawBegins", &m_parts, &Parts::drawBegins);
+    game.registerLuaMethod("benchDrawEnds", &m_parts, &Parts::drawEnds);
+    game.setFrameObserver(&m_parts);
+  }
+  ~SceneGame() {
+    m_app->getGameLua()->setFrameObserver(nullptr);
+    framework::App::deleteApp();
+    io::Settings::instance().clear();
+  }
+
+  /// Empties the world and builds the boxes, the camera showing them all.
+  void build(const std::vector<Box>& boxes) {
+    GameLua& game = *m_app->getGameLua();
+    game.loadLevel("levels/Scene");
+    game.setLevelLimits(-1000.f, 0.f, 1000.f, 0.f);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& b = boxes[i];
+      const std::string name = i == 0 ? "ground" : "box" + std::to_string(i);
+      game.createBox(lang::String(name.c_str()), lang::String(i == 0 ? "" : "box"), b.x, b.y, b.width, b.height,
+                     b.density, 0.6f, 0.f, true, false);
+    }
+    // The camera: the boxes' extent with a unit around it, and the ground's top, scaled
+    // to fill the 480 by 320 screen and centred.
+    float minX = -1.f, maxX = 1.f, minY = 9.f;
+    for (size_t i = 1; i < boxes.size(); ++i) {
+      minX = std::min(minX, boxes[i].x - 1.f);
+      maxX = std::max(maxX, boxes[i].x + 1.f);
+      minY = std::min(minY, boxes[i].y - 1.f);
+    }
+    const float maxY = 11.f;
+    const float scale = std::min(480.f / ((maxX - minX) * 20.f), 320.f / ((maxY - minY) * 20.f));
+    const float left = (minX + maxX) * 10.f - 240.f / scale;
+    const float top = (minY + maxY) * 10.f - 160.f / scale;
+    game.setTopLeft(left, top);
+    game.setWorldScale(scale);
+    game.setNumber("groundTop", (200.f - top) * scale);
+    m_frames = 0;
+  }
+
+  /// One frame as the shell runs it, through glFinish.
+  void frame() {
+    m_parts.begin();
+    m_app->update(FRAME, m_screen.context, 3);
+    platform::gl.glFinish();
+    m_parts.switchTo(OTHER);
+    ++m_frames;
+  }
+  int frames() const { return m_frames; }
+  Parts& parts() { return m_parts; }
+
+ private:
+  benchscreen::Screen m_screen;
+  zutest::TempFolder m_dir;
+  gamecore::TestOS m_os;
+  GameApp* m_app = nullptr;
+  Parts m_parts;
+  int m_frames = 0;  // since the last build
+};
+
+void BM_SceneFrame(benchmark::State& state) {
+  const std::vector<Box> boxes = benchscenes::sceneBoxes(Scene(state.range(0)), int(state.range(1)));
+  SceneGame game;
+  game.build(boxes);
+  while (game.frames() < RUN_FRAMES) game.frame();
+  game.build(boxes);
+  game.parts().clear();
+
+  heapcount::Totals heap;
+  for (auto _ : state) {
+    if (game.frames() == RUN_FRAMES) {
+      state.PauseTiming();
+      game.build(boxes);
+      state.ResumeTiming();
+    }
+    const heapcount::Totals before = heapcount::totals();
+    game.frame();
+    const heapcount::Totals d = heapcount::since(before, heapcount::totals());
+    heap.programCalls += d.programCalls;
+    heap.programBytes += d.programBytes;
+    heap.libraryCalls += d.libraryCalls;
+    heap.libraryBytes += d.libraryBytes;
+  }
+  for (int p = 0; p < PART_COUNT; ++p)
+    state.counters[PART_COUNTERS[p]] = benchmark::Counter(game.parts().total(p), benchmark::Counter::kAvgIterations);
+  const bool counted = heapcount::counting();
+  auto perFrame = [&](long long total) {
+    return counted ? benchmark::Counter(double(total), benchmark::Counter::kAvgIterations) : benchmark::Counter(-1.0);
+  };
+  state.counters["heap_bytes"] = perFrame(heap.programBytes);
+  state.counters["heap_allocs"] = perFrame(heap.programCalls);
+  state.counters["lib_heap_bytes"] = perFrame(heap.libraryBytes);
+  state.counters["lib_heap_allocs"] = perFrame(heap.libraryCalls);
+}
+
+BENCHMARK(BM_SceneFrame)
+    ->ArgNames({"tower", "bodies"})
+    ->ArgsProduct({{benchscenes::PILE, benchscenes::TOWER}, {0, 50, 200, 500, 1000}})
+    ->Iterations(2 * RUN_FRAMES)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
