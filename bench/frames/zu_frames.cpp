@@ -10,6 +10,8 @@
 // drawing then counts as the script's). The frame loop's thread is stopped after
 // launch and frames are run directly on the main thread, so no thread hand-over is
 // timed.
+#include "../support/HeapCounter.h"
+
 #include <GameApp.h>
 #include <GameLua.h>
 
@@ -21,6 +23,7 @@
 #include <platform/folders.h>
 #include <platform/gl.h>
 #include <platform/headless.h>
+#include <platform/heap.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,7 +67,10 @@ const char* const USAGE =
     "and the whole frame; then the time from the process's start to the end of the\n"
     "first frame (wall time to within the system's clock tick, usually 10 ms) and the\n"
     "peak resident memory. CPU time is the process's (Mesa's rasteriser threads and the\n"
-    "sound output's thread included).\n"
+    "sound output's thread included). Last, the heap allocations per timed frame (mean\n"
+    "calls and bytes): the program's own (the engine, Box2D and the C and C++ runtimes\n"
+    "they call), the Lua interpreter's and the shared libraries' (Mesa, OpenAL); a\n"
+    "build with AddressSanitizer or ThreadSanitizer does not count them.\n"
     "\n"
     "A quit request of the game on the last timed frame ends the run as planned; one on\n"
     "an earlier frame is an error.\n"
@@ -351,6 +357,12 @@ int runHarness(const Options& options) {
 
     std::vector<double> wall[PART_COUNT + 1];
     std::vector<double> cpu[PART_COUNT + 1];
+    // Room for every frame first: the harness allocates nothing while it counts.
+    for (int p = 0; p <= PART_COUNT; ++p) {
+      wall[p].reserve(std::size_t(options.frames));
+      cpu[p].reserve(std::size_t(options.frames));
+    }
+    const heapcount::Totals heapBefore = heapcount::totals();
     for (int i = 0; i < options.frames; ++i) {
       frame(options.warmup + i + 1);
       double wallSum = 0.0;
@@ -365,6 +377,7 @@ int runHarness(const Options& options) {
       cpu[PART_COUNT].push_back(cpuSum);
     }
 
+    const heapcount::Totals heap = heapcount::since(heapBefore, heapcount::totals());
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     std::printf("zu-frames: %s, level %s, %d frames of %.3f ms (after %d warm-up frames)\n", options.bundle.c_str(),
@@ -386,6 +399,16 @@ int runHarness(const Options& options) {
                   p == PART_COUNT ? "frame" : PART_NAMES[p], w.mean, w.median, w.p95, w.max, c.mean, c.median, c.p95,
                   c.max);
     }
+    if (heapcount::counting()) {
+      const double n = double(options.frames);
+      std::printf("heap per frame: program %.1f allocations, %.1f KB; Lua %.1f allocations, %.1f KB; "
+                  "libraries %.1f allocations, %.1f KB\n",
+                  double(heap.programCalls) / n, double(heap.programBytes) / n / 1024.0, double(heap.luaCalls) / n,
+                  double(heap.luaBytes) / n / 1024.0, double(heap.libraryCalls) / n,
+                  double(heap.libraryBytes) / n / 1024.0);
+    } else {
+      std::printf("heap per frame: not counted in this build\n");
+    }
     harness.reset();
     code = application.finish();
   }
@@ -397,6 +420,8 @@ int runHarness(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game's program sets the same policy at its start (zu3d/main).
+  platform::useFrameHeapPolicy();
   try {
     return runHarness(parseOptions(argc, argv));
   } catch (const lang::Exception& e) {

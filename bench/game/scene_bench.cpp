@@ -10,16 +10,22 @@
 //     object states; script_us: the script's own work; draw_us: drawGameNative and the
 //     ground, batching and GL submission; present_us: closing the scene, presenting and
 //     glFinish; other_us: the rest, the clear among it) and the heap traffic per frame:
-//     heap_bytes and heap_allocs by the program itself (the engine, Lua, Box2D and the
-//     C and C++ runtimes they call), lib_heap_bytes and lib_heap_allocs by the shared
+//     heap_bytes and heap_allocs by the program itself (the engine, Box2D and the C and
+//     C++ runtimes they call), lua_heap_bytes and lua_heap_allocs by the Lua interpreter
+//     (one fresh "touches" table a frame, as the frame publishes them, and whatever
+//     garbage the script makes), lib_heap_bytes and lib_heap_allocs by the shared
 //     libraries (Mesa, OpenAL). In a build with AddressSanitizer or ThreadSanitizer the
-//     heap counters read -1.
+//     heap counters read -1. The program runs with the game's heap policy
+//     (platform::useFrameHeapPolicy).
 //
-// Each scene is played once untimed first, then built anew every RUN_FRAMES frames
-// outside the timing: the timed frames are the scene's second and later plays, in
-// which every store that only grows (Box2D's pools, the batcher's arrays, Lua's tables)
-// has its size already, so what the heap counters show is what a steady frame takes
-// and gives back. bench/love/compare-physics runs the same scenes in the love package.
+// A play of a scene lasts 10 s (600 frames): long enough for the pile to settle and
+// the towers to fall, and for resting bodies to fall asleep. Each scene is played once
+// untimed first, then built anew every play outside the timing: the timed frames are
+// the scene's second and third plays, in which every store that only grows (Box2D's
+// pools, the batcher's arrays, Lua's tables) has its size already, so what the heap
+// counters show is what a steady frame takes and gives back. The counters are means
+// over the timed frames. bench/love/compare-physics runs the same scenes in the love
+// package.
 #include "../support/HeapCounter.h"
 #include "../zu3d/BenchScreen.h"
 #include "Scenes.h"
@@ -33,6 +39,7 @@
 #include <framework/App.h>
 #include <io/Settings.h>
 #include <platform/gl.h>
+#include <platform/heap.h>
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +52,15 @@
 
 namespace {
 
+// The game's program sets this policy at its start (zu3d/main); the whole of this
+// benchmark program runs with it, whatever order its benchmarks run in.
+[[maybe_unused]] const bool HEAP_POLICY = (platform::useFrameHeapPolicy(), true);
+
 using benchscenes::Box;
 using benchscenes::Scene;
 
 const float FRAME = 1.f / 60.f;
-const int RUN_FRAMES = 180;  // 3 s of the game
+const int RUN_FRAMES = 600;  // 10 s of the game
 
 // The main script: the tables the world needs; an update that counts the frozen
 // objects (as a game's rules look at every object) and draws the ground and the world.
@@ -57,6 +68,7 @@ const char* const GAME_LOGIC = R"(
 zoomLevel = 1
 objects.world = {}
 objects.joints = {}
+scoreTable = {blocks = {score = 0}}
 groundTop = 320
 frozenCount = 0
 function updateValues() end
@@ -236,6 +248,8 @@ void BM_SceneFrame(benchmark::State& state) {
     const heapcount::Totals d = heapcount::since(before, heapcount::totals());
     heap.programCalls += d.programCalls;
     heap.programBytes += d.programBytes;
+    heap.luaCalls += d.luaCalls;
+    heap.luaBytes += d.luaBytes;
     heap.libraryCalls += d.libraryCalls;
     heap.libraryBytes += d.libraryBytes;
   }
@@ -247,6 +261,8 @@ void BM_SceneFrame(benchmark::State& state) {
   };
   state.counters["heap_bytes"] = perFrame(heap.programBytes);
   state.counters["heap_allocs"] = perFrame(heap.programCalls);
+  state.counters["lua_heap_bytes"] = perFrame(heap.luaBytes);
+  state.counters["lua_heap_allocs"] = perFrame(heap.luaCalls);
   state.counters["lib_heap_bytes"] = perFrame(heap.libraryBytes);
   state.counters["lib_heap_allocs"] = perFrame(heap.libraryCalls);
 }

@@ -43,13 +43,15 @@ const int MAX_RANGES = 64;
 Range g_ranges[MAX_RANGES];
 std::atomic<int> g_rangeCount{-1};  // -1 until learned: everything is the program's
 
-std::atomic<long long> g_calls[2];
-std::atomic<long long> g_bytes[2];
+enum Source { PROGRAM, LUA, LIBRARIES, SOURCES };
+std::atomic<long long> g_calls[SOURCES];
+std::atomic<long long> g_bytes[SOURCES];
 
 bool isRuntime(const char* path) {
   const char* slash = std::strrchr(path, '/');
   const char* name = slash ? slash + 1 : path;
-  for (const char* prefix : {"libc.so", "libstdc++.so", "libm.so", "libgcc_s.so", "ld-linux"})
+  static const char* const RUNTIMES[] = {"libc.so", "libstdc++.so", "libm.so", "libgcc_s.so", "ld-linux"};
+  for (const char* prefix : RUNTIMES)
     if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
   return false;
 }
@@ -77,14 +79,16 @@ void learn() {
   g_rangeCount.store(count, std::memory_order_release);
 }
 
-inline void count(const void* caller, std::size_t bytes) {
+// Counts an allocation by its caller; own is the source an allocation of the program's
+// counts as.
+inline void count(const void* caller, std::size_t bytes, Source own = PROGRAM) {
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(caller);
   const int n = g_rangeCount.load(std::memory_order_acquire);
-  int kind = n < 0 ? 0 : 1;
-  for (int i = 0; i < n && kind; ++i)
-    if (at >= g_ranges[i].begin && at < g_ranges[i].end) kind = 0;
-  g_calls[kind].fetch_add(1, std::memory_order_relaxed);
-  g_bytes[kind].fetch_add(static_cast<long long>(bytes), std::memory_order_relaxed);
+  Source source = n < 0 ? own : LIBRARIES;
+  for (int i = 0; i < n && source == LIBRARIES; ++i)
+    if (at >= g_ranges[i].begin && at < g_ranges[i].end) source = own;
+  g_calls[source].fetch_add(1, std::memory_order_relaxed);
+  g_bytes[source].fetch_add(static_cast<long long>(bytes), std::memory_order_relaxed);
 }
 
 void* allocate(const void* caller, std::size_t bytes) {
@@ -108,10 +112,12 @@ bool counting() { return true; }
 Totals totals() {
   learn();
   Totals t;
-  t.programCalls = g_calls[0].load(std::memory_order_relaxed);
-  t.programBytes = g_bytes[0].load(std::memory_order_relaxed);
-  t.libraryCalls = g_calls[1].load(std::memory_order_relaxed);
-  t.libraryBytes = g_bytes[1].load(std::memory_order_relaxed);
+  t.programCalls = g_calls[PROGRAM].load(std::memory_order_relaxed);
+  t.programBytes = g_bytes[PROGRAM].load(std::memory_order_relaxed);
+  t.luaCalls = g_calls[LUA].load(std::memory_order_relaxed);
+  t.luaBytes = g_bytes[LUA].load(std::memory_order_relaxed);
+  t.libraryCalls = g_calls[LIBRARIES].load(std::memory_order_relaxed);
+  t.libraryBytes = g_bytes[LIBRARIES].load(std::memory_order_relaxed);
   return t;
 }
 
@@ -119,6 +125,8 @@ Totals since(const Totals& a, const Totals& b) {
   Totals d;
   d.programCalls = b.programCalls - a.programCalls;
   d.programBytes = b.programBytes - a.programBytes;
+  d.luaCalls = b.luaCalls - a.luaCalls;
+  d.luaBytes = b.luaBytes - a.luaBytes;
   d.libraryCalls = b.libraryCalls - a.libraryCalls;
   d.libraryBytes = b.libraryBytes - a.libraryBytes;
   return d;
@@ -141,7 +149,7 @@ void* calloc(std::size_t n, std::size_t size) noexcept {
 }
 
 void* realloc(void* p, std::size_t size) noexcept {
-  if (size) count(__builtin_return_address(0), size);
+  if (size) count(__builtin_return_address(0), size, LUA);
   return __libc_realloc(p, size);
 }
 

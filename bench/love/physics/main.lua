@@ -10,7 +10,7 @@
 -- Frames are 1/60 s apart; the world steps 1/30 s with 10 and 10 iterations whenever a
 -- step's time has gathered, so every other frame steps. Every frame the script looks at
 -- every body (it counts those below the floor), as the engine's script looks at every
--- object's table. The scene is played once untimed, then built anew every 180 frames
+-- object's table. The scene is played once untimed, then built anew every 600 frames
 -- outside the timing; each frame is timed from the step to glFinish (the swap is left
 -- out, as the benchmark leaves it out). Prints
 --   love physics scene=<pile|tower> bodies=<n> mean_ms=<ms> median_ms=<ms> cpu_mean_ms=<ms>
@@ -23,7 +23,7 @@ local ffi = require("ffi")
 ffi.cdef("void glFinish(void);")
 local GL = ffi.load("GL")
 
-local RUN_FRAMES = 180
+local RUN_FRAMES = 600
 local FRAME = 1 / 60
 local STEP = 1 / 30
 
