@@ -10,6 +10,7 @@
 // drawing then counts as the script's). The frame loop's thread is stopped after
 // launch and frames are run directly on the main thread, so no thread hand-over is
 // timed.
+#include "../support/FrameClock.h"
 #include "../support/HeapCounter.h"
 
 #include <GameApp.h>
@@ -91,71 +92,11 @@ const char* const USAGE =
     "ZU_SAVE_KEY), as for the game itself. Sound goes to OpenAL Soft's null output\n"
     "unless ALSOFT_DRIVERS says otherwise.\n";
 
-enum Part { PHYSICS, PUBLICATION, SCRIPT, DRAW, PRESENT, OTHER, PART_COUNT };
-const char* const PART_NAMES[PART_COUNT] = {"physics", "publication", "script", "draw", "present", "other"};
-
-double seconds(clockid_t clock) {
-  timespec t;
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Where the time of one frame goes: every switch books the time since the last one to
-// the part that was running.
-class FrameClock : public GameLua::FrameObserver {
- public:
-  void begin() {
-    for (int i = 0; i < PART_COUNT; ++i) m_wall[i] = m_cpu[i] = 0.0;
-    m_done = false;
-    m_part = OTHER;
-    m_lastWall = seconds(CLOCK_MONOTONIC);
-    m_lastCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
-  }
-  void switchTo(Part part) {
-    const double wall = seconds(CLOCK_MONOTONIC);
-    const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    m_wall[m_part] += wall - m_lastWall;
-    m_cpu[m_part] += cpu - m_lastCpu;
-    m_lastWall = wall;
-    m_lastCpu = cpu;
-    m_part = part;
-  }
-  void phaseBegins(GameLua::FramePhase phase) override {
-    switch (phase) {
-      case GameLua::PHASE_PUBLICATION: switchTo(PUBLICATION); break;
-      case GameLua::PHASE_PHYSICS: switchTo(PHYSICS); break;
-      case GameLua::PHASE_SCRIPT: switchTo(SCRIPT); break;
-      case GameLua::PHASE_DONE:
-        switchTo(PRESENT);
-        m_done = true;
-        break;
-    }
-  }
-  // The drawing functions' wrappers.
-  int drawBegins(lua::LuaState*) {
-    m_beforeDraw = m_part;
-    switchTo(DRAW);
-    return 0;
-  }
-  int drawEnds(lua::LuaState*) {
-    switchTo(m_beforeDraw);
-    return 0;
-  }
-  /// Whether the game's update ran to its end since begin (an exception ends it early,
-  /// and the shell only reports it to the debug output).
-  bool done() const { return m_done; }
-  double wall(int part) const { return m_wall[part]; }
-  double cpu(int part) const { return m_cpu[part]; }
-
- private:
-  double m_wall[PART_COUNT] = {};
-  double m_cpu[PART_COUNT] = {};
-  Part m_part = OTHER;
-  Part m_beforeDraw = SCRIPT;
-  bool m_done = false;
-  double m_lastWall = 0.0;
-  double m_lastCpu = 0.0;
-};
+using frameclock::FrameClock;
+using frameclock::OTHER;
+using frameclock::PART_COUNT;
+using frameclock::PART_NAMES;
+using frameclock::seconds;
 
 struct Options {
   std::string bundle;

@@ -5,11 +5,12 @@
 // glFinish. The scenes are the settling pile and the collapsing towers of Scenes.h with
 // 0 to 1000 boxes; frames are 1/60 s apart, so every other frame steps the world.
 //
-//   BM_SceneFrame: one frame; the counters give its parts per frame in microseconds
-//     (physics_us: the steps and the particles; publish_us: screen, touches, poses and
-//     object states; script_us: the script's own work; draw_us: drawGameNative and the
-//     ground, batching and GL submission; present_us: closing the scene, presenting and
-//     glFinish; other_us: the rest, the clear among it) and the heap traffic per frame:
+//   BM_SceneFrame: one frame; the counters give its parts per frame in microseconds of
+//     wall time (physics_us: the steps and the particles; publication_us: screen,
+//     touches, poses and object states; script_us: the script's own work; draw_us:
+//     drawGameNative and the ground, batching and GL submission; present_us: closing
+//     the scene, presenting and glFinish; other_us: the rest, the clear among it) and
+//     the heap traffic per frame:
 //     heap_bytes and heap_allocs by the program itself (the engine, Box2D and the C and
 //     C++ runtimes they call), lua_heap_bytes and lua_heap_allocs by the Lua interpreter
 //     (one fresh "touches" table a frame, as the frame publishes them, and whatever
@@ -26,6 +27,7 @@
 // counters show is what a steady frame takes and gives back. The counters are means
 // over the timed frames. bench/love/compare-physics runs the same scenes in the love
 // package.
+#include "../support/FrameClock.h"
 #include "../support/HeapCounter.h"
 #include "../zu3d/BenchScreen.h"
 #include "Scenes.h"
@@ -44,7 +46,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -90,54 +91,6 @@ function update(dt)
 end
 )";
 
-enum Part { PHYSICS, PUBLISH, SCRIPT, DRAW, PRESENT, OTHER, PART_COUNT };
-const char* const PART_COUNTERS[PART_COUNT] = {"physics_us", "publish_us", "script_us",
-                                               "draw_us",    "present_us", "other_us"};
-
-double now() {
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Books the time of a frame to its parts: every switch books the time since the last.
-class Parts : public GameLua::FrameObserver {
- public:
-  void begin() {
-    m_part = OTHER;
-    m_last = now();
-  }
-  void switchTo(Part part) {
-    const double t = now();
-    m_total[m_part] += t - m_last;
-    m_last = t;
-    m_part = part;
-  }
-  void phaseBegins(GameLua::FramePhase phase) override {
-    switch (phase) {
-      case GameLua::PHASE_PUBLICATION: switchTo(PUBLISH); break;
-      case GameLua::PHASE_PHYSICS: switchTo(PHYSICS); break;
-      case GameLua::PHASE_SCRIPT: switchTo(SCRIPT); break;
-      case GameLua::PHASE_DONE: switchTo(PRESENT); break;
-    }
-  }
-  int drawBegins(lua::LuaState*) {
-    m_beforeDraw = m_part;
-    switchTo(DRAW);
-    return 0;
-  }
-  int drawEnds(lua::LuaState*) {
-    switchTo(m_beforeDraw);
-    return 0;
-  }
-  void clear() { std::fill(m_total, m_total + PART_COUNT, 0.0); }
-  double total(int part) const { return m_total[part]; }
-
- private:
-  double m_total[PART_COUNT] = {};
-  Part m_part = OTHER;
-  Part m_beforeDraw = SCRIPT;
-  double m_last = 0.0;
-};
-
 // The game started over a data folder of its own on a landscape screen, as the shell
 // starts it.
 class SceneGame {
@@ -169,9 +122,9 @@ class SceneGame {
     gamecore::useDocumentsFolder(m_dir.path() + "/docs");
     m_app = gamecore::startGame(m_os, m_dir.path(), m_screen.context);
     GameLua& game = *m_app->getGameLua();
-    game.registerLuaMethod("benchDrawBegins", &m_parts, &Parts::drawBegins);
-    game.registerLuaMethod("benchDrawEnds", &m_parts, &Parts::drawEnds);
-    game.setFrameObserver(&m_parts);
+    game.registerLuaMethod("benchDrawBegins", &m_clock, &frameclock::FrameClock::drawBegins);
+    game.registerLuaMethod("benchDrawEnds", &m_clock, &frameclock::FrameClock::drawEnds);
+    game.setFrameObserver(&m_clock);
   }
   ~SceneGame() {
     m_app->getGameLua()->setFrameObserver(nullptr);
@@ -210,21 +163,22 @@ class SceneGame {
 
   /// One frame as the shell runs it, through glFinish.
   void frame() {
-    m_parts.begin();
+    m_clock.begin();
     m_app->update(FRAME, m_screen.context, 3);
     platform::gl.glFinish();
-    m_parts.switchTo(OTHER);
+    m_clock.switchTo(frameclock::OTHER);
     ++m_frames;
   }
   int frames() const { return m_frames; }
-  Parts& parts() { return m_parts; }
+  /// The last frame's parts.
+  const frameclock::FrameClock& clock() const { return m_clock; }
 
  private:
   benchscreen::Screen m_screen;
   zutest::TempFolder m_dir;
   gamecore::TestOS m_os;
   GameApp* m_app = nullptr;
-  Parts m_parts;
+  frameclock::FrameClock m_clock;
   int m_frames = 0;  // since the last build
 };
 
@@ -234,8 +188,8 @@ void BM_SceneFrame(benchmark::State& state) {
   game.build(boxes);
   while (game.frames() < RUN_FRAMES) game.frame();
   game.build(boxes);
-  game.parts().clear();
 
+  double parts[frameclock::PART_COUNT] = {};
   heapcount::Totals heap;
   for (auto _ : state) {
     if (game.frames() == RUN_FRAMES) {
@@ -246,6 +200,7 @@ void BM_SceneFrame(benchmark::State& state) {
     const heapcount::Totals before = heapcount::totals();
     game.frame();
     const heapcount::Totals d = heapcount::since(before, heapcount::totals());
+    for (int p = 0; p < frameclock::PART_COUNT; ++p) parts[p] += game.clock().wall(p);
     heap.programCalls += d.programCalls;
     heap.programBytes += d.programBytes;
     heap.luaCalls += d.luaCalls;
@@ -253,8 +208,10 @@ void BM_SceneFrame(benchmark::State& state) {
     heap.libraryCalls += d.libraryCalls;
     heap.libraryBytes += d.libraryBytes;
   }
-  for (int p = 0; p < PART_COUNT; ++p)
-    state.counters[PART_COUNTERS[p]] = benchmark::Counter(game.parts().total(p), benchmark::Counter::kAvgIterations);
+  for (int p = 0; p < frameclock::PART_COUNT; ++p) {
+    state.counters[std::string(frameclock::PART_NAMES[p]) + "_us"] =
+        benchmark::Counter(parts[p] * 1e6, benchmark::Counter::kAvgIterations);
+  }
   const bool counted = heapcount::counting();
   auto perFrame = [&](long long total) {
     return counted ? benchmark::Counter(double(total), benchmark::Counter::kAvgIterations) : benchmark::Counter(-1.0);

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 using namespace gamecore;
 
 namespace {
@@ -51,14 +49,7 @@ class ProgramTest : public ::testing::Test {
     zutest::ScopedEnv content("ZU_CONTENT_KEY", CONTENT_KEY_HEX);
     zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
     zutest::ScopedEnv audio("ALSOFT_DRIVERS", "null");
-    const std::string command = std::string("timeout 30 ") + ZU_GAME_PROGRAM + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output->append(buf, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runCommand(std::string("timeout 30 ") + ZU_GAME_PROGRAM + " 2>&1", output);
   }
 };
 
