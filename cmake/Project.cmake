@@ -18,15 +18,19 @@ function(zu_target_defaults target)
   target_link_options(${target} PRIVATE ${ZU_SANITIZER_FLAGS})
 endfunction()
 
-# A static library from every source below the given folders. New files are picked
-# up at the next build (CONFIGURE_DEPENDS).
+# A static library from every source below the given folders but those listed in
+# EXCLUDE (which another library builds). New files are picked up at the next build
+# (CONFIGURE_DEPENDS).
 function(zu_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;INCLUDE_DIRS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCE_DIRS;INCLUDE_DIRS;LINK;EXCLUDE" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS ARG_SOURCE_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
     list(APPEND sources ${found})
   endforeach()
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${ARG_INCLUDE_DIRS})
   target_link_libraries(${target} PUBLIC ${ARG_LINK})

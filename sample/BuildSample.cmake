@@ -11,12 +11,11 @@
 #     zu-loc, the effects copied and the music encoded to audio/music.mp3 by lame, the
 #     scripts and levels of data/ copied;
 #  3. DataFolder.cmake encrypts the scripts, tables and levels with the content key of
-#     zu.settings (or ZU_CONTENT_KEY) into OUT/loose/data_iphone, and packs that into
-#     OUT/bundled/data_iphone;
-#  4. zu.settings goes beside each data_iphone, into the bundle folder where the game
-#     reads it at launch, and so does the social client's theme archive
-#     zarnok_002.veltratheme, which zu-theme packs from the skins of theme/ and the
-#     pictures zu-sample-gen painted.
+#     zu.settings (or ZU_CONTENT_KEY) into OUT/loose/data_iphone, packs that into
+#     OUT/bundled/data_iphone, and puts zu.settings beside each data_iphone, into the
+#     bundle folder where the game reads it at launch;
+#  4. so does the social client's theme archive zarnok_002.veltratheme, which zu-theme
+#     packs from the skins of theme/ and the pictures zu-sample-gen painted.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var SOURCE WORK OUT DATA_FOLDER_SCRIPT ZU_SAMPLE_GEN ZU_SHEET ZU_FONT ZU_LOC ZU_CRYPT ZU_PACK ZU_THEME LAME)
@@ -73,7 +72,7 @@ file(COPY "${SOURCE}/data/" DESTINATION "${stage}")
 # 3. Encrypted, loose and bundled.
 execute_process(
   COMMAND "${CMAKE_COMMAND}"
-    "-DSOURCE=${stage}" "-DLOOSE=${OUT}/loose/data_iphone" "-DBUNDLED=${OUT}/bundled/data_iphone"
+    "-DSOURCE=${stage}" "-DLOOSE=${OUT}/loose" "-DBUNDLED=${OUT}/bundled"
     "-DSETTINGS=${SOURCE}/zu.settings" "-DBUNDLE_NAME=data"
     "-DZU_CRYPT=${ZU_CRYPT}" "-DZU_PACK=${ZU_PACK}"
     -P "${DATA_FOLDER_SCRIPT}"
@@ -82,12 +81,11 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "Building the sample failed: the data folders of ${stage}")
 endif()
 
-# 4. The settings and the theme, where the game reads them.
+# 4. The theme, where the game reads it.
 set(theme "${WORK}/theme/zarnok")
 file(GLOB skins "${SOURCE}/theme/*.vtd")
 file(COPY ${skins} DESTINATION "${theme}")
 file(COPY "${generated}/theme/images" DESTINATION "${theme}")
 foreach(layout loose bundled)
-  file(COPY_FILE "${SOURCE}/zu.settings" "${OUT}/${layout}/zu.settings")
   run("${ZU_THEME}" "${theme}" "${OUT}/${layout}/zarnok_002.veltratheme")
 endforeach()

@@ -24,6 +24,11 @@ void TextInput::pressKey(TextKey key) {
   if (m_client) m_client->pressKey(key);
 }
 
+float TextInput::keyboardHeight(bool landscape) const {
+  if (m_physicalKeyboard) return 0;
+  return landscape ? 161.f : 215.f;
+}
+
 void TextInput::setActivationHandler(std::function<void(bool)> handler) { m_activationHandler = std::move(handler); }
 
 }  // namespace platform

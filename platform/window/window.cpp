@@ -66,6 +66,12 @@ void Window::makeKeyAndVisible() {
   }
 }
 
+void Window::setTitle(const std::string& title) {
+  if (title == m_title) return;
+  m_title = title;
+  titleChanged();
+}
+
 // ---- GLContext -------------------------------------------------------------------
 
 GLContext* GLContext::s_current = nullptr;

@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sys/wait.h>
-
 namespace gamecore {
 
 namespace {
@@ -34,16 +32,6 @@ Bytes deviceKey(const std::string& id) {
   key.resize(32, 0);
   for (size_t i = 0; i < id.size() && i < 32; ++i) key[int(i)] = content[int(i)] ^ (unsigned char)id[i];
   return key;
-}
-
-int runCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buf[256];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output->append(buf, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string readFile(const std::string& path) {

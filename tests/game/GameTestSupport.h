@@ -36,9 +36,6 @@ bool exists(const std::string& path);
 bool pendingWriteLeft(const std::string& path);
 /// A stereo 16-bit 44100 Hz wave file of frames quiet frames.
 std::string wavFile(int frames);
-/// Runs the shell command, appends what it prints to output and returns its exit code
-/// (-1 when it could not run or did not exit).
-int runCommand(const std::string& command, std::string* output);
 
 /// The main script of the tests: it records its callbacks in the table "calls" and
 /// defines runTest(code), which runs code in the game's table.

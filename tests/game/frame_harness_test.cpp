@@ -5,6 +5,7 @@
 
 #include "GameTestSupport.h"
 
+#include "support/Commands.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,10 @@ class FrameHarnessTest : public ::testing::Test {
     zutest::ScopedEnv content("ZU_CONTENT_KEY", CONTENT_KEY_HEX);
     zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
     zutest::ScopedEnv audio("ALSOFT_DRIVERS", "null");
-    return runCommand(std::string("timeout 60 ") + ZU_FRAMES_PROGRAM + " " + options + " --documents='" +
-                          dir.path() + "/docs' '" + dir.path() + "' 2>&1",
-                      output);
+    return zutest::runCommand(std::string("timeout 60 ") + ZU_FRAMES_PROGRAM + " " + options +
+                                  " --documents=" + zutest::shellWord(dir.path() + "/docs") + " " +
+                                  zutest::shellWord(dir.path()),
+                              output);
   }
 };
 

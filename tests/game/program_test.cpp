@@ -4,12 +4,12 @@
 // the environment, never on the command line.
 #include "GameTestSupport.h"
 
+#include "support/Commands.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,7 +49,7 @@ class ProgramTest : public ::testing::Test {
     zutest::ScopedEnv content("ZU_CONTENT_KEY", CONTENT_KEY_HEX);
     zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
     zutest::ScopedEnv audio("ALSOFT_DRIVERS", "null");
-    return runCommand(std::string("timeout 30 ") + ZU_GAME_PROGRAM + " 2>&1", output);
+    return zutest::runCommand(std::string("timeout 30 ") + ZU_GAME_PROGRAM, output);
   }
 };
 

@@ -8,8 +8,6 @@
 #include <platform/folders.h>
 #include <platform/urlconnection.h>
 
-#include <png.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -159,21 +157,6 @@ double SampleGame::number(const std::string& expression) {
 
 framework::Screenshot SampleGame::screenshot() {
   return framework::takeScreenshot(*m_controller.contentView(), m_application.statusBarOrientation());
-}
-
-framework::Screenshot readPng(const std::string& path) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) throw std::runtime_error(path + ": " + png.message);
-  png.format = PNG_FORMAT_RGBA;
-  framework::Screenshot picture;
-  picture.width = int(png.width);
-  picture.height = int(png.height);
-  picture.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, picture.rgba.data(), 0, nullptr))
-    throw std::runtime_error(path + ": " + png.message);
-  return picture;
 }
 
 double differingShare(const framework::Screenshot& a, const framework::Screenshot& b, int tolerance) {

@@ -17,6 +17,8 @@
 #include <framework/Screenshot.h>
 #include <platform/headless.h>
 
+#include "support/PngReader.h"
+
 #include <functional>
 #include <string>
 
@@ -87,8 +89,7 @@ class SampleGame {
   bool m_down = false;
 };
 
-/// A PNG file as 8-bit RGBA, rows from the top.
-framework::Screenshot readPng(const std::string& path);
+using zutest::readPng;
 /// How far two pictures of the same size are apart: the share of pixels whose largest
 /// channel difference is above tolerance.
 double differingShare(const framework::Screenshot& a, const framework::Screenshot& b, int tolerance);

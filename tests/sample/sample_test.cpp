@@ -5,19 +5,17 @@
 // program itself, with a counted run and its failures at start-up.
 #include "SampleTestSupport.h"
 
+#include "support/Commands.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>
 
 using namespace sampletest;
 
@@ -185,15 +183,9 @@ TEST_F(SampleTest, TheFirstLevelLooksAsItsReferencePicture) {
 
 // Runs zu-game headless with the options; returns its exit code and its output.
 int runProgram(const std::string& options, std::string* output, const std::string& environment = "") {
-  const std::string command = "ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 " + environment + " timeout 60 " +
-                              ZU_GAME_PROGRAM + " --platform=headless " + options + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[256];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return zutest::runCommand("ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 " + environment + " timeout 60 " +
+                                ZU_GAME_PROGRAM + " --platform=headless " + options,
+                            output);
 }
 
 TEST_F(SampleTest, TheProgramRunsCountedFramesAndKeepsTheLastAsAScreenshot) {
@@ -249,15 +241,12 @@ TEST_F(SampleTest, ABrokenDataFolderStopsTheStartWithOneLineThatNamesIt) {
 // The harness on the first level: a row for every part of a frame, and time booked to
 // the parts the level keeps busy. Not a measurement: a check that the split works.
 TEST_F(SampleTest, TheFrameHarnessSplitsTheFramesOfALevel) {
-  const std::string command = std::string(ZU_FRAMES_PROGRAM) + " --level=level1 --frames=10 --documents='" +
-                              dir.path() + "/docs' '" + looseBundle() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
   std::string output;
-  char buffer[256];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  ASSERT_EQ(pclose(pipe), 0) << output;
+  ASSERT_EQ(zutest::runCommand(std::string(ZU_FRAMES_PROGRAM) + " --level=level1 --frames=10 --documents=" +
+                                   zutest::shellWord(dir.path() + "/docs") + " " + zutest::shellWord(looseBundle()),
+                               &output),
+            0)
+      << output;
   EXPECT_NE(output.find("level level1, 10 frames"), std::string::npos) << output;
   EXPECT_NE(output.find("process start to the end of the first frame: "), std::string::npos) << output;
   EXPECT_NE(output.find("peak resident memory: "), std::string::npos) << output;

@@ -1,6 +1,7 @@
-// The data folder that zu_data_folder (cmake/Data.cmake) built from the tiny data set in
-// tests/tools/data: the same files read from the loose and from the bundled layout,
-// Lua files encrypted with the content key of the set's settings, the rest copied.
+// The bundle folders that zu_data_folder (cmake/Data.cmake) built from the tiny data set
+// in tests/tools/data: the same files read from the loose and from the bundled data
+// folder, Lua files encrypted with the content key of the set's settings, the rest
+// copied, the settings beside the data folder.
 #include "ToolsTestSupport.h"
 
 #include <encrypt.h>
@@ -42,16 +43,20 @@ TEST_F(DataFolderTest, BothLayoutsServeTheSameFiles) {
   const char* luaFiles[] = {"scripts/gamelogic.lua", "scripts/iphone/leaderboards.lua", "levels/Level1.lua"};
   for (const char* layout : {"loose", "bundled"}) {
     SCOPED_TRACE(layout);
-    const std::string dataDir = BUILT + "/" + layout;
-    // The settings file stays a loose file: the game reads it before any bundle.
-    EXPECT_EQ(readFile(dataDir + "/zu.settings"), readFile(SOURCE + "/zu.settings"));
+    const std::string bundleDir = BUILT + "/" + layout;
+    const std::string dataDir = bundleDir + "/data_iphone";
+    // The settings file lies beside the data folder, where the game reads it at launch,
+    // and nowhere in the data folder.
+    EXPECT_EQ(readFile(bundleDir + "/zu.settings"), readFile(SOURCE + "/zu.settings"));
+    struct stat st;
+    EXPECT_NE(stat((dataDir + "/zu.settings").c_str(), &st), 0);
     io::FileBundle bundle;
     if (std::string(layout) == "bundled") {
       bundle.parseIndex(str(dataDir + "/bundleIndex.idx"), str(dataDir));
       io::FileInputStream::sm_fileBundle = &bundle;
       EXPECT_FALSE(bundle.containsFile(str(io::PathName(str(dataDir), "zu.settings").m_path)));
     }
-    const lang::Array<unsigned char> key = contentKey(dataDir);
+    const lang::Array<unsigned char> key = contentKey(bundleDir);
     for (const char* rel : luaFiles) {
       SCOPED_TRACE(rel);
       const std::string path = io::PathName(str(dataDir), str(rel)).m_path;
@@ -59,7 +64,6 @@ TEST_F(DataFolderTest, BothLayoutsServeTheSameFiles) {
       EXPECT_NE(stored, readFile(SOURCE + "/" + rel));
       EXPECT_EQ(plain(key, stored), readFile(SOURCE + "/" + rel));
       // Bundled members exist only inside the bundle.
-      struct stat st;
       EXPECT_EQ(stat(path.c_str(), &st) == 0, std::string(layout) == "loose");
     }
     const std::string image = io::PathName(str(dataDir), "images/dots.png").m_path;

@@ -96,8 +96,10 @@ SdlApplication::SdlApplication() : Application("sdl") {
     event.type = wake;
     SDL_PushEvent(&event);
   });
-  // Text input events come only while a text field has the keyboard.
+  // Text input events come only while a text field has the keyboard, which is the
+  // desktop's own: no keyboard is drawn over the screen.
   SDL_StopTextInput();
+  TextInput::shared().setPhysicalKeyboard(true);
   TextInput::shared().setActivationHandler([](bool active) {
     if (active)
       SDL_StartTextInput();
@@ -110,6 +112,7 @@ SdlApplication::SdlApplication() : Application("sdl") {
 SdlApplication::~SdlApplication() {
   finish();
   TextInput::shared().setActivationHandler(nullptr);
+  TextInput::shared().setPhysicalKeyboard(false);
   mainQueue()->setWakeHandler(nullptr);
   s_application = nullptr;
   SDL_Quit();
@@ -323,6 +326,12 @@ SdlApplication& desktopApplication() {
   return *s_application;
 }
 
+SdlWindow& desktopWindow() {
+  SdlApplication& application = desktopApplication();
+  if (!application.window()) throw std::logic_error("the desktop application has no window");
+  return *application.window();
+}
+
 SdlGLContext& desktopContext() {
   SdlApplication& application = desktopApplication();
   if (!application.window() || !application.window()->context())
@@ -343,17 +352,21 @@ const ApplicationBackend applicationBackend = {
 namespace desktop {
 
 void windowSize(int& width, int& height) {
-  sdl::SdlApplication& application = sdl::desktopApplication();
-  if (!application.window()) throw std::logic_error("the desktop application has no window");
-  width = application.window()->pixelWidth();
-  height = application.window()->pixelHeight();
+  sdl::SdlWindow& window = sdl::desktopWindow();
+  width = window.pixelWidth();
+  height = window.pixelHeight();
 }
 
-int windowScale() {
-  sdl::SdlApplication& application = sdl::desktopApplication();
-  if (!application.window()) throw std::logic_error("the desktop application has no window");
-  return application.window()->scale();
+void windowPosition(int& x, int& y) { SDL_GetWindowPosition(sdl::desktopWindow().handle(), &x, &y); }
+
+PixelRect usableArea() { return sdl::desktopWindow().usableArea(); }
+
+std::string windowTitle() {
+  const char* title = SDL_GetWindowTitle(sdl::desktopWindow().handle());
+  return title ? title : "";
 }
+
+int windowScale() { return sdl::desktopWindow().scale(); }
 
 void queueMouseButton(int x, int y, bool down) {
   sdl::SdlApplication& application = sdl::desktopApplication();
@@ -394,6 +407,14 @@ void queueText(const std::string& utf8) {
     SDL_PushEvent(&event);
     at += n;
   }
+}
+
+void queueClose() {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(sdl::desktopWindow().handle());
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&event);
 }
 
 void readWindowPixels(int x, int y, int width, int height, std::uint8_t* rgba) {

@@ -11,13 +11,15 @@
 // Back ends, in the order createApplication tries them:
 // - "sdl": the desktop. One SDL2 window showing the 320x480 screen in the status bar's
 //   orientation (480x320 in landscape), scaled by the largest whole factor that fits
-//   the display, not resizable; OpenGL ES 1.1 through EGL. The left mouse button is
+//   the display's usable area and placed inside it (desktop.h), not resizable; OpenGL
+//   ES 1.1 through EGL. The left mouse button is
 //   the single touch. Keys: volume up and down (the volume keys, "+" and "-"), tilt for
 //   the accelerometer (the arrow keys: left, right, forward, back), audio interruption
 //   begin ("I") and end ("O"), Escape. While a text field has the keyboard
 //   (textinput.h), typing reaches it instead: the typed text, and backspace, delete,
 //   the left and right arrows, home, end, return and the keypad's enter as editing
-//   keys; Escape and the volume keys stay what they are. Focus loss or minimising
+//   keys; Escape and the volume keys stay what they are. That keyboard is a physical
+//   one: none is drawn over the screen (textinput.h). Focus loss or minimising
 //   resigns active, focus gain becomes active, closing the window terminates.
 // - "headless": no window. GL on Mesa's software rasteriser through EGL; an injectable
 //   clock; touches, keys, lifecycle events, accelerometer readings and interruptions

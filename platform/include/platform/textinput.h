@@ -11,8 +11,9 @@
 //
 // Feeding it: the desktop back end's event pump calls insertText for each text input
 // event (its UTF-8 text) and pressKey for the editing keys; it installs an activation
-// handler that switches the window's text input on and off. Tests call insertText and
-// pressKey themselves: that is the headless back end.
+// handler that switches the window's text input on and off, and says that its keyboard
+// is a physical one, which hides nothing of the screen. Tests call insertText and
+// pressKey themselves: that is the headless back end, whose keyboard is the phone's.
 //
 // Main thread only.
 
@@ -60,6 +61,16 @@ class TextInput {
   /// Delivers an editing key to the client.
   void pressKey(TextKey key);
 
+  /// The height in points of the keyboard that covers the bottom of the screen while a
+  /// client has the keyboard, in portrait or in landscape. The phone draws its keyboard
+  /// over the screen: the interface leaves it 215 points in portrait and 161 in
+  /// landscape. A physical keyboard covers nothing: 0.
+  float keyboardHeight(bool landscape) const;
+  /// Whether the keyboard is a physical one (false at the start); the desktop back end
+  /// says so while it exists.
+  void setPhysicalKeyboard(bool physical) { m_physicalKeyboard = physical; }
+  bool hasPhysicalKeyboard() const { return m_physicalKeyboard; }
+
   /// Called with true when a client takes the keyboard and false when the last one
   /// gives it back; the desktop back end switches the window's text input with it. An
   /// empty function removes the handler.
@@ -70,6 +81,7 @@ class TextInput {
 
   TextInputClient* m_client = nullptr;             // borrowed
   std::function<void(bool)> m_activationHandler;  // the back end's, or empty
+  bool m_physicalKeyboard = false;                // no keyboard is drawn over the screen
 };
 
 }  // namespace platform

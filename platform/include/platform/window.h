@@ -13,6 +13,7 @@
 #include <platform/application.h>
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -113,10 +114,17 @@ class Window {
   void makeKeyAndVisible();
   bool isVisible() const { return m_visible; }
 
+  /// The window's title, which the desktop shows in the window's title bar (the phone's
+  /// windows have none; headless, it is only kept). "zu" until set.
+  const std::string& title() const { return m_title; }
+  void setTitle(const std::string& title);
+
  protected:
   explicit Window(Application& application, const Rect& frame) : m_application(application), m_frame(frame) {}
   /// The back end's part of showing.
   virtual void show() = 0;
+  /// The back end's part of changing the title; nothing by default.
+  virtual void titleChanged() {}
 
   Application& m_application;
 
@@ -124,6 +132,7 @@ class Window {
   Rect m_frame;
   std::vector<GLView*> m_views;  // borrowed, bottom first
   bool m_visible = false;
+  std::string m_title = "zu";
 };
 
 /// An OpenGL ES 1 rendering context. While one exists, platform::gl calls go to it.

@@ -23,6 +23,9 @@ namespace {
 const int SCREEN_WIDTH = 320;
 const int SCREEN_HEIGHT = 480;
 
+// The largest factor a window takes.
+const int MAXIMUM_SCALE = 16;
+
 // The factor asked for with desktop::setWindowScale; 0 for the largest that fits.
 int s_requestedScale = 0;
 
@@ -81,8 +84,8 @@ SdlWindow* SdlWindow::s_current = nullptr;
 
 SdlWindow::SdlWindow(Application& application, const Rect& frame) : Window(application, frame) {
   if (s_current) throw std::runtime_error("the desktop has one window; destroy it before making another");
-  m_window = SDL_CreateWindow("zu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH, SCREEN_HEIGHT,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  m_window = SDL_CreateWindow(title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SCREEN_WIDTH,
+                              SCREEN_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!m_window) throw std::runtime_error(std::string("SDL_CreateWindow failed: ") + SDL_GetError());
   resize();
   s_current = this;
@@ -94,19 +97,27 @@ SdlWindow::~SdlWindow() {
   SDL_DestroyWindow(m_window);
 }
 
-void SdlWindow::resize() {
-  bool landscape = isLandscape(m_application.statusBarOrientation());
-  int width = landscape ? SCREEN_HEIGHT : SCREEN_WIDTH;
-  int height = landscape ? SCREEN_WIDTH : SCREEN_HEIGHT;
-  // The factor asked for, else the largest whole factor that fits the display's usable
-  // area: a whole factor keeps every screen pixel a square block of window pixels.
-  SDL_Rect usable{0, 0, width, height};
+desktop::PixelRect SdlWindow::usableArea() const {
   int display = SDL_GetWindowDisplayIndex(m_window);
-  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) usable = SDL_Rect{0, 0, width, height};
-  m_scale = s_requestedScale > 0 ? s_requestedScale : std::max(1, std::min(usable.w / width, usable.h / height));
-  m_pixelWidth = width * m_scale;
-  m_pixelHeight = height * m_scale;
+  if (display < 0) display = 0;
+  SDL_Rect area{};
+  if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) {
+    if (SDL_GetDisplayBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) area = SDL_Rect{0, 0, 0, 0};
+  }
+  return desktop::PixelRect{area.x, area.y, area.w, area.h};
+}
+
+void SdlWindow::resize() {
+  const desktop::WindowPlacement placement =
+      desktop::placeWindow(m_application.statusBarOrientation(), usableArea(), s_requestedScale);
+  m_scale = placement.scale;
+  // Only a window whose size changes moves: turning the screen over keeps it where the
+  // player put it.
+  if (placement.frame.width == m_pixelWidth && placement.frame.height == m_pixelHeight) return;
+  m_pixelWidth = placement.frame.width;
+  m_pixelHeight = placement.frame.height;
   SDL_SetWindowSize(m_window, m_pixelWidth, m_pixelHeight);
+  SDL_SetWindowPosition(m_window, placement.frame.x, placement.frame.y);
 }
 
 void SdlWindow::orientationChanged() { resize(); }
@@ -128,6 +139,8 @@ void SdlWindow::show() {
   SDL_ShowWindow(m_window);
   SDL_RaiseWindow(m_window);
 }
+
+void SdlWindow::titleChanged() { SDL_SetWindowTitle(m_window, title().c_str()); }
 
 // ---- SdlGLContext -----------------------------------------------------------------
 
@@ -315,6 +328,22 @@ void SdlGLContext::readWindowPixels(int x, int y, int w, int h, std::uint8_t* rg
 namespace desktop {
 
 void setWindowScale(int scale) { sdl::s_requestedScale = scale > 0 ? scale : 0; }
+
+WindowPlacement placeWindow(InterfaceOrientation orientation, const PixelRect& usable, int requestedScale) {
+  const bool landscape = sdl::isLandscape(orientation);
+  const int width = landscape ? sdl::SCREEN_HEIGHT : sdl::SCREEN_WIDTH;
+  const int height = landscape ? sdl::SCREEN_WIDTH : sdl::SCREEN_HEIGHT;
+  WindowPlacement placement;
+  // A whole factor keeps every screen pixel a square block of window pixels.
+  placement.scale = requestedScale > 0 ? std::min(requestedScale, sdl::MAXIMUM_SCALE)
+                                       : std::max(1, std::min(usable.width / width, usable.height / height));
+  placement.frame.width = width * placement.scale;
+  placement.frame.height = height * placement.scale;
+  auto along = [](int start, int room, int size) { return size <= room ? start + (room - size) / 2 : start; };
+  placement.frame.x = along(usable.x, usable.width, placement.frame.width);
+  placement.frame.y = along(usable.y, usable.height, placement.frame.height);
+  return placement;
+}
 
 }  // namespace desktop
 }  // namespace platform

@@ -13,6 +13,7 @@
 // the driver offers it). The shell's context never has its GL state touched, so the
 // renderer's state cache stays true.
 
+#include <platform/desktop.h>
 #include <platform/window.h>
 
 #include <SDL.h>
@@ -38,7 +39,11 @@ class SdlWindow final : public Window {
   int pixelHeight() const { return m_pixelHeight; }
   int scale() const { return m_scale; }
 
-  /// Resizes the window for the status bar's orientation.
+  /// The usable area of the display the window is on (its whole area when the window
+  /// system gives no usable one; empty when it gives neither).
+  desktop::PixelRect usableArea() const;
+  /// Resizes the window for the status bar's orientation; a window whose size changes
+  /// is placed anew on its display (desktop::placeWindow).
   void orientationChanged();
   /// The view location (points) under the window pixel (x, y), for the status bar's
   /// orientation.
@@ -50,6 +55,7 @@ class SdlWindow final : public Window {
 
  protected:
   void show() override;
+  void titleChanged() override;
 
  private:
   void resize();

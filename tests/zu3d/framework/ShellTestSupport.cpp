@@ -53,7 +53,7 @@ void RecordingApp::update(float dt, gr::Context* context, int flag) {
   nextFrame = NOTHING;
   switch (next) {
     case THROW_ENGINE:
-      lang::throwError(lang::Exception(lang::Format("boom {0}", 7)));
+      lang::throwError(lang::Exception(lang::Format("{0}", lang::String(engineMessage.c_str()))));
     case THROW_OTHER:
       throw std::runtime_error("not an engine exception");
     case QUIT:

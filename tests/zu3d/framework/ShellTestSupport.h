@@ -55,6 +55,7 @@ class RecordingApp : public framework::App {
   int lastFlag = 0;
   // What the next frame does, once.
   enum { NOTHING, THROW_ENGINE, THROW_OTHER, QUIT } nextFrame = NOTHING;
+  std::string engineMessage = "boom 7";  // the message THROW_ENGINE throws
   int quitCode = 0;
   // What every frame does: clear the screen to this colour (0: leave it) and present.
   std::uint32_t clearColor = 0;

@@ -145,25 +145,67 @@ TEST_F(AppControllerTest, ExceptionFromAFrameIsReportedAndStopsTheLoopUntilActiv
   struct Case {
     int what;
     const char* report;
+    const char* title;
   };
   const Case cases[] = {
-      {RecordingApp::THROW_ENGINE, "Exception from game: boom 7\n"},
-      {RecordingApp::THROW_OTHER, "Unknown exception from game!\n"},
+      {RecordingApp::THROW_ENGINE, "Exception from game: boom 7\n", "zu - the game stopped: boom 7"},
+      {RecordingApp::THROW_OTHER, "Unknown exception from game!\n", "zu - the game stopped: unknown exception"},
   };
+  platform::Window& window = *m_application.keyWindow();
   for (const Case& c : cases) {
     app().nextFrame = decltype(app().nextFrame)(c.what);
     ::testing::internal::CaptureStderr();
     frame(10 * MS);
     EXPECT_EQ(c.report, ::testing::internal::GetCapturedStderr());
     EXPECT_FALSE(m_controller.isUpdating());
+    EXPECT_TRUE(m_controller.isStoppedOnError());
+    EXPECT_EQ(window.title(), c.title);
 
-    // The loop stays stopped; the next activation restarts it.
+    // The loop stays stopped, and the title says why, until the next activation
+    // restarts it; going to the background is no error.
     m_application.resignActive();
+    EXPECT_EQ(window.title(), c.title);
     m_application.becomeActive();
     EXPECT_TRUE(m_controller.isUpdating());
+    EXPECT_FALSE(m_controller.isStoppedOnError());
+    EXPECT_EQ(window.title(), "zu");
     frame(10 * MS);
   }
   EXPECT_EQ(4u, app().steps.size());
+}
+
+// The title shows the exception's message on one line of whole UTF-8 characters, cut
+// when long.
+TEST_F(AppControllerTest, TheTitleShowsTheReasonOnOneShortLine) {
+  launch();
+  const std::string x99(99, 'x');
+  std::string a120;
+  for (int i = 0; i < 120; ++i) a120 += "\xC3\xA4";
+  struct Case {
+    std::string message;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"[string \"gamelogic\"]:3: attempt to call a nil value", "[string \"gamelogic\"]:3: attempt to call a nil value"},
+      {"  first line\n\tsecond\r\n line \x7F\xC2\x85" "end\n", "first line second line end"},
+      {"bad \xFF\xC0\x80 bytes \xE2\x82", "bad ??? bytes ??"},
+      {x99 + "yz", x99 + "y..."},
+      {x99 + "y", x99 + "y"},
+      {x99 + " yz", x99 + "..."},
+      {a120, a120.substr(0, 200) + "..."},
+      {"\n\t", "unknown exception"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    app().nextFrame = RecordingApp::THROW_ENGINE;
+    app().engineMessage = c.message;
+    ::testing::internal::CaptureStderr();
+    frame(10 * MS);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_application.keyWindow()->title(), "zu - the game stopped: " + c.reason);
+    m_application.resignActive();
+    m_application.becomeActive();
+  }
 }
 
 TEST_F(AppControllerTest, ExceptionFromAPlatformEventIsReportedAndTheShellGoesOn) {

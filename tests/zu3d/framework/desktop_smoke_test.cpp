@@ -131,6 +131,43 @@ TEST_F(DesktopSmokeTest, TheWindowTakesTheScaleAskedFor) {
   platform::desktop::setWindowScale(0);
 }
 
+// The window lies inside the display's usable area at the largest whole scale that fits
+// it: as launched (landscape), and placed anew when the screen turns to portrait.
+TEST_F(DesktopSmokeTest, TheWindowLiesInsideTheUsableAreaAtTheLargestScaleThatFits) {
+  startDesktop();
+  if (IsSkipped()) return;
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* { return new RecordingApp(os, log); });
+  application->launch(controller);
+  for (platform::InterfaceOrientation orientation :
+       {platform::InterfaceOrientation::LandscapeRight, platform::InterfaceOrientation::Portrait}) {
+    const bool landscape = orientation == platform::InterfaceOrientation::LandscapeRight;
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    application->setStatusBarOrientation(orientation);
+    application->runOnce(20);
+    const platform::desktop::PixelRect area = platform::desktop::usableArea();
+    const int screenWidth = landscape ? 480 : 320;
+    const int screenHeight = landscape ? 320 : 480;
+    if (area.width < screenWidth || area.height < screenHeight)
+      GTEST_SKIP() << "the display's usable area (" << area.width << "x" << area.height << ") is smaller than the screen";
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    platform::desktop::windowPosition(x, y);
+    platform::desktop::windowSize(width, height);
+    const int scale = platform::desktop::windowScale();
+    EXPECT_EQ(width, screenWidth * scale);
+    EXPECT_EQ(height, screenHeight * scale);
+    EXPECT_GE(x, area.x);
+    EXPECT_GE(y, area.y);
+    EXPECT_LE(x + width, area.x + area.width);
+    EXPECT_LE(y + height, area.y + area.height);
+    EXPECT_TRUE(screenWidth * (scale + 1) > area.width || screenHeight * (scale + 1) > area.height)
+        << "scale " << scale << " in " << area.width << "x" << area.height;
+  }
+  application->finish();
+}
+
 // The keyboard while a text field has it: typing and the editing keys reach the field,
 // "+" types rather than turning the volume up, Escape still reaches the App's overlay.
 TEST_F(DesktopSmokeTest, TypingReachesTheTextFieldAndEscapeTheOverlay) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -80,8 +81,9 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   /// frameAlone. An exception from either is reported and the loop goes on.
   void overlayFrame();
   /// One frame: the step since the last frame (at most 0.1 s, never below 0) goes to
-  /// the App's update; an exception from the game is reported and stops the loop; a
-  /// quit request stops the loop and asks the application to terminate with the App's
+  /// the App's update; an exception from the game is reported and stops the loop, and
+  /// the window's title says that the game stopped and why until the loop starts again;
+  /// a quit request stops the loop and asks the application to terminate with the App's
   /// exit code. Nothing once teardown has begun, nor while the frames are held.
   void update();
   /// Shows the frame: the view's present.
@@ -95,6 +97,8 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   // ---- State ------------------------------------------------------------------------
 
   bool isUpdating() const { return m_mainLoop != nullptr; }
+  /// Whether a frame's exception stopped the loop, which has not started again since.
+  bool isStoppedOnError() const { return m_stoppedOnError; }
   /// Whether the App's frames are held (holdUpdate).
   bool isHeld() const { return m_held; }
   /// Whether the overlay's loop runs in their place.
@@ -118,6 +122,7 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   void stopOverlayLoop();
   void teardown();
   void retireLoopThreads(bool all);
+  void stoppedOnError(const std::string& reason);
 
   std::unique_ptr<platform::Window> m_window;
   std::unique_ptr<MyEAGLView> m_contentView;
@@ -134,6 +139,8 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   std::shared_ptr<AppController*> m_self;   // what queued frames reach; null once gone
   bool m_tornDown;
   bool m_inUpdate;                          // a frame runs
+  bool m_stoppedOnError = false;            // a frame's exception stopped the loop
+  std::string m_title;                      // the window's title before that
 };
 
 /// The rendering context's present callback: the shared application's delegate shows
@@ -151,7 +158,9 @@ void updateScrFunc();
 /// With the setting frames (a count) or screenshot (a PNG path) it runs the application
 /// until that many frames have been shown (or, without frames, until it ends), writes
 /// the screenshot of the last one, and ends it; headless, the clock moves 1/60 s before
-/// each frame, and a frame loop that stops on a frame's exception gives 1. The setting
+/// each frame. A frame loop that stops on a frame's exception ends the run and gives 1
+/// (the screenshot is still written); in a window only a run of counted frames ends so,
+/// a window without a count stays until it is closed. The setting
 /// window_scale (0 to 16; 0, the default, for the largest that fits) scales the
 /// desktop's window.
 int shellMain(int argc, char** argv);

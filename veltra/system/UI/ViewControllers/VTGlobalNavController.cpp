@@ -15,9 +15,11 @@
 
 #include <platform/cookies.h>
 #include <platform/reachability.h>
+#include <platform/textinput.h>
 #include <ui/Animation.h>
 #include <ui/Application.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -267,9 +269,16 @@ ui::Rect VTGlobalNavController::rectForAfterAnimation(int animation) const {
   return ui::Rect(left, 0, PAGE_SIDE, PAGE_SIDE);
 }
 
-ui::Rect VTGlobalNavController::pageFrame() const {
-  if (!m_keyboardIsOut) return rectForAfterAnimation(VTNavAnimationNone);
-  return deviceIsLandscape() ? ui::Rect(160, 0, 320, 159) : ui::Rect(0, 0, 320, 265);
+ui::Rect VTGlobalNavController::pageFrame() const { return pageFrameFor(deviceIsLandscape()); }
+
+ui::Rect VTGlobalNavController::pageFrameFor(bool landscape) const {
+  const float left = landscape ? 160.f : 0.f;
+  if (!m_keyboardIsOut) return ui::Rect(left, 0, PAGE_SIDE, PAGE_SIDE);
+  // The part of the page area above the keyboard: the phone's keyboard leaves 265 points
+  // in portrait and 159 in landscape; a physical keyboard covers nothing.
+  const float screenHeight = landscape ? 320.f : 480.f;
+  const float above = screenHeight - platform::TextInput::shared().keyboardHeight(landscape);
+  return ui::Rect(left, 0, PAGE_SIDE, std::max(0.f, std::min(PAGE_SIDE, above)));
 }
 
 void VTGlobalNavController::pushViewOnTabAnimation(VTUIDescription* page, const std::string& tabId, int animation) {
@@ -619,9 +628,7 @@ void VTGlobalNavController::willRotateToInterfaceOrientation(int orientation, do
   if (m_landscapeNavBarView) m_landscapeNavBarView->setHidden(!landscape);
   redrawBars();
   if (m_primaryViewController) {
-    const float left = landscape ? 160.f : 0.f;
-    m_primaryViewController->view()->setFrame(
-        m_keyboardIsOut ? (landscape ? ui::Rect(160, 0, 320, 159) : ui::Rect(0, 0, 320, 265)) : ui::Rect(left, 0, 320, 320));
+    m_primaryViewController->view()->setFrame(pageFrameFor(landscape));
     m_primaryViewController->willRotateToInterfaceOrientation(orientation, duration);
     m_primaryViewController->view()->setNeedsDisplay();
   }

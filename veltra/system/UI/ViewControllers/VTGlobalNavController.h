@@ -21,6 +21,8 @@
 //   navigation bar          0, 320, 320 x 160      | 0, 0, 160 x 320
 //   page area               0, 0, 320 x 320        | 160, 0, 320 x 320
 //   page area, keyboard out 0, 0, 320 x 265        | 160, 0, 320 x 159
+// (the page area while the keyboard is out is what lies above the phone's keyboard; a
+// physical keyboard, the desktop's, leaves the whole page area: platform/textinput.h)
 #ifndef VELTRA_SYSTEM_UI_VIEWCONTROLLERS_VTGLOBALNAVCONTROLLER_H
 #define VELTRA_SYSTEM_UI_VIEWCONTROLLERS_VTGLOBALNAVCONTROLLER_H
 
@@ -235,7 +237,10 @@ class VTGlobalNavController : public ui::ViewController,
 
   std::string serviceBase() const;
   bool deviceIsLandscape() const;
+  /// The shown page's frame in the device's orientation, or in landscape or portrait:
+  /// the page area, less what the keyboard covers while it is out.
   ui::Rect pageFrame() const;
+  ui::Rect pageFrameFor(bool landscape) const;
   lang::Ptr<VTUIDescription> pageForURL(const platform::URL& url) const;
   void observeFetchesOf(const platform::URL& url);
   void redrawBars();

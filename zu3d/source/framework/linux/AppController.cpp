@@ -33,6 +33,75 @@ struct InFrame {
   ~InFrame() { flag = false; }
 };
 
+// The most characters of a frame's exception that the window's title shows.
+const std::size_t TITLE_REASON_CHARACTERS = 100;
+
+// The length of the UTF-8 character that starts text[at], or 0 for a byte that starts
+// none (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, a
+// character cut short).
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  return length;
+}
+
+// The window's title once a frame's exception has stopped the game: base, then that the
+// game stopped and why. The reason is shown on one line, as the title bar can: every run
+// of white space and control characters becomes one space, a byte that is not UTF-8
+// becomes "?", and past TITLE_REASON_CHARACTERS characters it is cut with "...".
+std::string stoppedTitle(const std::string& base, const std::string& reason) {
+  std::string shown;
+  std::size_t characters = 0;
+  bool space = false;
+  for (std::size_t at = 0; at < reason.size();) {
+    const std::size_t length = utf8Length(reason, at);
+    const unsigned char lead = static_cast<unsigned char>(reason[at]);
+    // C0 controls, DEL and (C2 80 to C2 9F) the C1 controls.
+    const bool control = lead <= 0x20 || lead == 0x7F ||
+                         (length == 2 && lead == 0xC2 && static_cast<unsigned char>(reason[at + 1]) < 0xA0);
+    if (control) {
+      space = !shown.empty();
+      at += length ? length : 1;
+      continue;
+    }
+    if (characters + (space ? 1 : 0) >= TITLE_REASON_CHARACTERS) {
+      shown += "...";
+      break;
+    }
+    if (space) {
+      shown += ' ';
+      ++characters;
+      space = false;
+    }
+    shown += length ? reason.substr(at, length) : std::string("?");
+    ++characters;
+    at += length ? length : 1;
+  }
+  if (shown.empty()) shown = "unknown exception";
+  return base + " - the game stopped: " + shown;
+}
+
 }  // namespace
 
 // The frame-loop thread's own state, shared with the controller. The controller marks
@@ -219,6 +288,10 @@ std::shared_ptr<AppController::LoopThread> AppController::startLoop(bool overlay
 void AppController::startUpdate() {
   if (m_mainLoop || m_tornDown) return;
   m_mainLoop = startLoop(false);
+  if (m_mainLoop && m_stoppedOnError) {
+    m_stoppedOnError = false;
+    if (m_window) m_window->setTitle(m_title);
+  }
 }
 
 void AppController::stopUpdate() {
@@ -306,6 +379,7 @@ void AppController::update() {
   platform::Application* application = platform::Application::shared();
   if (!application) return;
   const InFrame inFrame(m_inUpdate);
+  std::string failure;
   bool ran = framework::callGame([&] {
     const std::int64_t now = application->currentTimeMicros();
     float dt = float(now - m_oldtime) * 0.000001f;
@@ -323,8 +397,17 @@ void AppController::update() {
         application->terminate(m_app->exitCode());
       }
     }
-  });
-  if (!ran) stopUpdate();
+  }, &failure);
+  if (!ran) {
+    stopUpdate();
+    stoppedOnError(failure);
+  }
+}
+
+void AppController::stoppedOnError(const std::string& reason) {
+  if (!m_stoppedOnError && m_window) m_title = m_window->title();
+  m_stoppedOnError = true;
+  if (m_window) m_window->setTitle(stoppedTitle(m_title, reason));
 }
 
 void AppController::overlayFrame() {

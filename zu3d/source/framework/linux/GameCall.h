@@ -14,9 +14,10 @@
 
 namespace framework {
 
-/// Runs call; returns false when it threw, after the report.
+/// Runs call; returns false when it threw, after the report. failure, when given, then
+/// receives what was reported: the exception's message, or "unknown exception".
 template <class Call>
-bool callGame(Call&& call) {
+bool callGame(Call&& call, std::string* failure = nullptr) {
   try {
     call();
     return true;
@@ -25,9 +26,11 @@ bool callGame(Call&& call) {
     const std::string text(formatted.data(), static_cast<std::size_t>(formatted.length()));
     lang::Debug::printf("Exception from game: %s\n", text.c_str());
     std::fprintf(stderr, "Exception from game: %s\n", text.c_str());
+    if (failure) *failure = text;
   } catch (...) {
     lang::Debug::printf("Unknown exception from game!\n");
     std::fputs("Unknown exception from game!\n", stderr);
+    if (failure) *failure = "unknown exception";
   }
   std::fflush(stderr);
   return false;

@@ -37,7 +37,10 @@ const int HEADLESS_FRAME_WAIT_MS = 5000;
 // Runs the application until frames frames have been shown (0: until it ends), then
 // writes the screenshot (when a path is given) and ends it. Headless, the clock moves
 // one 60 Hz frame before each frame. A frame loop that stops without a quit request (a
-// frame's exception) ends the run with 1.
+// frame's exception) ends the run with 1. In a window, whose frames also stop while it
+// is in the background, only a frame's exception does, and only when frames are
+// counted: otherwise the window stays, its title saying why the game stopped, until the
+// player closes it.
 int runCounted(platform::Application& application, AppController& controller, int frames,
                const std::string& screenshot) {
   application.launch(controller);
@@ -60,6 +63,10 @@ int runCounted(platform::Application& application, AppController& controller, in
         break;
       }
     } else {
+      if (frames > 0 && controller.isStoppedOnError()) {
+        failed = true;
+        break;
+      }
       application.runOnce(-1);
     }
   }

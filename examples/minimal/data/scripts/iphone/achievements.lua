@@ -1,0 +1,2 @@
+-- Run at launch in the game's table, before the main script: the achievements of the
+-- game on the social service. This game has none.

@@ -1,0 +1,2 @@
+-- Read at launch into the table leaderboards: the names of the game's boards on the
+-- social service. This game posts no scores.

@@ -1,0 +1,2 @@
+-- Read at launch into the table starTable: the scores a level needs for its stars, as
+-- the game's scripts want them. This game has no stars.

@@ -1,0 +1,139 @@
+// The game in a desktop window on the X display, over a data set whose script fails in
+// its update: the frames stop, the window's title says that the game stopped and why,
+// and closing the window, or a counted run, still ends the program. Runs only where a
+// display server is (scripts/test starts Xvfb for it); elsewhere it is skipped with the
+// reason.
+#include "GameTestSupport.h"
+
+#include "support/ScopedEnv.h"
+
+#include <framework/AppController.h>
+#include <io/Settings.h>
+#include <platform/application.h>
+#include <platform/desktop.h>
+#include <platform/folders.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <sys/wait.h>
+
+using namespace gamecore;
+
+namespace {
+
+// The third frame's update fails.
+const char* const FAILING_UPDATE = R"(
+frames = 0
+function onUpdate()
+  frames = frames + 1
+  if frames == 3 then _G.error("the tower fell over") end
+end
+)";
+
+class GameWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+      GTEST_SKIP() << "no display server (DISPLAY is not set); scripts/test starts Xvfb for this test";
+    // Pixels must not depend on the machine's GPU.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    useTestKeys();
+    minimalGame(FAILING_UPDATE).write(dir.path() + "/data_iphone");
+  }
+  void TearDown() override {
+    io::Settings::instance().clear();
+    platform::setBundlePath(platform::executableFolder());
+    platform::setDocumentsPath(platform::defaultDocumentsFolder());
+  }
+
+  zutest::TempFolder dir;
+};
+
+TEST_F(GameWindowTest, AScriptErrorStopsTheFramesTheTitleSaysWhyAndClosingStillEnds) {
+  useDocumentsFolder(dir.path() + "/docs");
+  platform::setBundlePath(dir.path());
+  AppController controller;  // outlives the application
+  std::unique_ptr<platform::Application> application;
+  try {
+    application = platform::createApplication("sdl");
+  } catch (const platform::ApplicationError& error) {
+    GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
+  }
+  // Runs the loop until pred holds; false after a minute.
+  auto runUntil = [&](auto pred) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      application->runOnce(20);
+    }
+    return true;
+  };
+
+  ::testing::internal::CaptureStderr();
+  application->launch(controller);
+  EXPECT_EQ(platform::desktop::windowTitle(), "zu");
+  ASSERT_TRUE(runUntil([&] { return controller.isStoppedOnError(); })) << "the script's error never came";
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("Exception from game:"), std::string::npos) << report;
+
+  const std::string title = platform::desktop::windowTitle();
+  EXPECT_EQ(title.rfind("zu - the game stopped: ", 0), 0u) << title;
+  EXPECT_NE(title.find("the tower fell over"), std::string::npos) << title;
+  EXPECT_FALSE(controller.isUpdating());
+
+  // The stopped game's window still hears the player: closing it ends the program.
+  platform::desktop::queueClose();
+  ASSERT_TRUE(runUntil([&] { return application->terminationRequested(); })) << "closing the window did nothing";
+  EXPECT_EQ(application->finish(), 0);
+}
+
+// The program itself, counting frames in a window: the run ends at the script's error
+// with 1, and the screenshot of the last frame shown is still written.
+TEST_F(GameWindowTest, ACountedRunInAWindowEndsAtTheScriptsErrorAndKeepsItsScreenshot) {
+  const std::string shot = dir / "shot.png";
+  zutest::ScopedEnv platformName("ZU_PLATFORM", "sdl");
+  zutest::ScopedEnv data("ZU_DATA_DIR", dir.path().c_str());
+  zutest::ScopedEnv documents("ZU_DOCUMENTS_DIR", (dir / "docs").c_str());
+  zutest::ScopedEnv content("ZU_CONTENT_KEY", CONTENT_KEY_HEX);
+  zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
+  zutest::ScopedEnv audio("ALSOFT_DRIVERS", "null");
+  zutest::ScopedEnv frames("ZU_FRAMES", "600");
+  zutest::ScopedEnv screenshot("ZU_SCREENSHOT", shot.c_str());
+  // The program's own build has no suppressions built in: the window system's libraries
+  // would otherwise end it with a leak report (and its exit code).
+  zutest::ScopedEnv leaks("LSAN_OPTIONS", "suppressions=" ZU_TESTS_DIR "/lsan.supp:print_suppressions=0");
+  // Before a counted run in a window ended on a frame's exception, it waited for ever:
+  // the timeout makes that a failure (124) rather than a hang.
+  const std::string command = std::string("timeout 120 ") + ZU_GAME_PROGRAM + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[256];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  EXPECT_NE(output.find("the tower fell over"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+
+  // A PNG of the landscape screen as the player saw it: 480x320 in its header.
+  const std::string png = readFile(shot);
+  ASSERT_GE(png.size(), 24u) << output;
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  auto bigEndian = [&](std::size_t at) {
+    return (unsigned(static_cast<unsigned char>(png[at])) << 24) | (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
+           (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) | unsigned(static_cast<unsigned char>(png[at + 3]));
+  };
+  EXPECT_EQ(bigEndian(16), 480u);
+  EXPECT_EQ(bigEndian(20), 320u);
+}
+
+}  // namespace
