@@ -212,7 +212,9 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   void saveLuaFile(const lang::String& file, const lang::String& table, bool persistent);
   /// Reads a saved table of the documents folder: as ciphertext under the save key,
   /// then under the device-bound key, then as plain text. Never fails: a missing or
-  /// unreadable file gives an empty table.
+  /// unreadable file gives an empty table. A file that exists but gives no table is
+  /// never written over: it is renamed to "<file>.unreadable" (replacing an older one)
+  /// at once, and a line on the standard error says so.
   lua::LuaTable loadPersistentFile(const lang::String& file);
   /// Whether the data file (data directory, with its extension) can be opened.
   bool checkForLuaFile(const lang::String& file);

@@ -32,9 +32,12 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -333,23 +336,54 @@ void GameLua::saveLuaFile(const lang::String& file, const lang::String& table, b
   out.close();
 }
 
+namespace {
+
+// A saved table that exists but cannot be read is never written over: it is renamed to
+// "<name>.unreadable" (replacing an older one) before the game writes the name again,
+// and the log says so. A folder in its place is left alone, as no write can replace it.
+void keepAside(const lang::String& file, const char* why) {
+  std::string path;
+  try {
+    const lang::String joined = io::PathName(io::AppDataInputStream::m_rootPath, file).m_path;
+    path.assign(joined.data(), size_t(joined.length()));
+  } catch (const lang::Exception&) {
+    return;  // a name that cannot be joined names no file
+  }
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
+  const std::string aside = path + ".unreadable";
+  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    std::fprintf(stderr, "Saved table %s is unreadable (%s): kept it as %s\n", file.data(), why, aside.c_str());
+  } else {
+    std::fprintf(stderr, "Saved table %s is unreadable (%s) and cannot be kept aside: %s\n", file.data(), why,
+                 std::strerror(errno));
+  }
+}
+
+}  // namespace
+
 lua::LuaTable GameLua::loadPersistentFile(const lang::String& file) {
   lang::Array<unsigned char> stored;
   try {
     io::AppDataInputStream in(file);
     if (in.available() > MAX_SAVED_TABLE_BYTES) {
       lang::Debug::printf("Saved table %s is too large\n", file.data());
+      keepAside(file, "larger than 1 MiB");
       return lua::LuaTable(m_luaState);
     }
     readAll(in, stored);
   } catch (const lang::Exception&) {
-    return lua::LuaTable(m_luaState);  // missing or unreadable: an empty table
+    keepAside(file, "the file cannot be read");  // a missing one gives an empty table
+    return lua::LuaTable(m_luaState);
   }
-  if (stored.size() > MAX_SAVED_TABLE_BYTES) return lua::LuaTable(m_luaState);
+  if (stored.size() > MAX_SAVED_TABLE_BYTES) {
+    keepAside(file, "larger than 1 MiB");
+    return lua::LuaTable(m_luaState);
+  }
 
   // Each attempt fills a fresh table, so one that fails part way leaves nothing
   // behind. The text runs with that table as its whole environment, under the
-  // interpreter's instruction budget for saved-table text.
+  // interpreter's work budget for saved-table text.
   StringMethodsHidden hidden(lua());
   const lang::Array<unsigned char>* keys[] = {&m_saveKey, &m_deviceKey, nullptr};
   for (const lang::Array<unsigned char>* key : keys) {
@@ -367,6 +401,7 @@ lua::LuaTable GameLua::loadPersistentFile(const lang::String& file) {
       break;
     }
   }
+  keepAside(file, "no saved table under either key or as plain text");
   return lua::LuaTable(m_luaState);
 }
 

@@ -49,12 +49,13 @@ void GameLua::update(float dt) {
     setNumber("zoomLevel", float(double(getNumber("zoomLevel")) + change));
   }
 
-  // Touches by identifier: the identifier's low 32 bits as a signed decimal.
+  // Touches by the decimal text of the whole identifier: identifiers are pointer-sized,
+  // and two touches that differ only in their high bits are still two entries.
   lua::LuaTable touches(m_luaState);
   const lang::Array<framework::TouchEvent>& list = m_application->touches();
   for (int i = 0; i < list.size(); ++i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "%d", int(std::int32_t(std::uint32_t(list[i].id))));
+    char key[24];
+    std::snprintf(key, sizeof key, "%ju", std::uintmax_t(list[i].id));
     lua::LuaTable touch(m_luaState);
     touch.setNumber("x", float(list[i].x));
     touch.setNumber("y", float(list[i].y));

@@ -1,6 +1,7 @@
 // The shared cookie store.
 
 #include <platform/cookies.h>
+#include <platform/files.h>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -11,10 +12,6 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -224,7 +221,7 @@ void CookieStore::setStorageFile(const std::string& path) {
   prune(now);
 }
 
-// Expiring cookies only; written to a private temporary file that replaces the old one.
+// Expiring cookies only; the file is replaced whole, and a new one is private.
 void CookieStore::save() const {
   if (m_file.empty()) return;
   nlohmann::json stored = nlohmann::json::array();
@@ -233,14 +230,7 @@ void CookieStore::save() const {
     stored.push_back({{"name", c.name}, {"value", c.value}, {"domain", c.domain}, {"path", c.path}, {"hostOnly", c.hostOnly},
                       {"secure", c.secure}, {"httpOnly", c.httpOnly}, {"expires", c.expires}});
   }
-  const std::string text = stored.dump();
-  std::string temp = m_file + ".XXXXXX";
-  const int fd = mkstemp(&temp[0]);  // owner-only permissions
-  if (fd < 0) return;
-  bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), m_file.c_str()) != 0) std::remove(temp.c_str());
+  replaceFile(m_file, stored.dump(), 0600);  // owner-only: the cookies sign the player in
 }
 
 }  // namespace platform

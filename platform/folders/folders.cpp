@@ -1,5 +1,6 @@
 // The application's folders and the device identifier: see folders.h.
 
+#include <platform/files.h>
 #include <platform/folders.h>
 
 #include <cerrno>
@@ -69,23 +70,6 @@ std::optional<std::string> readSmallFile(const std::string& path) {
   std::size_t end = text.find_first_of("\r\n");
   if (end != std::string::npos) text.resize(end);
   return text;
-}
-
-// Writes text to a temporary file beside path and renames it over path, so a cut-short
-// write never leaves half an identifier.
-bool writeFileAtomically(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".tmp";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::string line = text + "\n";
-  bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  written = ::fsync(fd) == 0 && written;
-  written = ::close(fd) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -160,7 +144,7 @@ std::string deviceIdentifier() {
     }
     std::string made = randomIdentifier();
     std::string error;
-    if (makeFolders(folder, error)) writeFileAtomically(path, made);
+    if (makeFolders(folder, error)) replaceFile(path, made + "\n", 0600);
     s_deviceIdentifier = made;
     return s_deviceIdentifier;
   }

@@ -1,10 +1,8 @@
 // The rating prompt's stand-in: a launch count in the documents folder.
 
+#include <platform/files.h>
 #include <platform/folders.h>
 #include <platform/rating.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,17 +35,6 @@ long readCount(const std::string& path) {
   return count > MAX_COUNT ? MAX_COUNT : count;
 }
 
-// A temporary file beside the count, renamed over it.
-void writeCount(const std::string& path, long count) {
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const std::string line = std::to_string(count) + "\n";
-  bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  written = ::close(fd) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) std::remove(temporary.c_str());
-}
-
 }  // namespace
 
 RatingPrompt& RatingPrompt::shared() {
@@ -59,7 +46,7 @@ void RatingPrompt::appLaunched() {
   const std::string path = countPath();
   m_launches = (path.empty() ? m_launches : readCount(path)) + 1;
   if (m_launches > MAX_COUNT) m_launches = MAX_COUNT;
-  if (!path.empty()) writeCount(path, m_launches);
+  if (!path.empty()) replaceFile(path, std::to_string(m_launches) + "\n", 0600);
 }
 
 }  // namespace platform

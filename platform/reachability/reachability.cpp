@@ -5,7 +5,6 @@
 #include <platform/reachability.h>
 #include <platform/runloop.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -47,48 +46,77 @@ bool isLoopback(const sockaddr* a) {
 
 }  // namespace
 
+// The probe thread starts with the first host and probes each new host at once; after
+// that it probes again every PROBE_INTERVAL while notifications are on. An answer counts
+// only for the host it was made for: each host name has a generation, and a status is
+// known once the probe of the current generation has answered.
 struct Reachability::State : RunLoop::Source {
   Reachability* owner = nullptr;
 
   // Shared with the probe thread, under mutex.
   std::mutex mutex;
-  std::condition_variable wake;
+  std::condition_variable wake;      // the probe thread: a new host, notifications, stop
+  std::condition_variable answered;  // the main thread, waiting for the current host's first answer
   std::string host;
+  unsigned long generation = 0;  // of host, counted up by each new host name
+  unsigned long answeredGeneration = 0;
+  NetworkStatus probed = NetworkStatus::NotReachable;  // valid for answeredGeneration
+  bool periodic = false;
   bool stop = false;
-  bool hostChanged = false;
   std::thread thread;
-  std::atomic<int> probed{-1};  // the last probe's NetworkStatus, -1 before the first
 
   // Main thread.
   bool notifier = false;
   NetworkStatus published = NetworkStatus::NotReachable;
 
-  NetworkStatus current() const {
-    if (s_override) return *s_override;
-    const int p = probed.load();
-    return p < 0 ? NetworkStatus::NotReachable : NetworkStatus(p);
+  // The status when it is known, without waiting.
+  std::optional<NetworkStatus> known() {
+    if (s_override) return s_override;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (host.empty()) return NetworkStatus::NotReachable;  // nothing can be reached
+    if (answeredGeneration == generation) return probed;
+    return std::nullopt;
+  }
+
+  // The status, waiting for the current host's first probe when it has not answered yet.
+  NetworkStatus current() {
+    if (const std::optional<NetworkStatus> status = known()) return *status;
+    startThread();
+    std::unique_lock<std::mutex> lock(mutex);
+    answered.wait(lock, [&] { return answeredGeneration == generation; });
+    return probed;
   }
 
   void poll() override {
-    const NetworkStatus now = current();
-    if (now == published) return;
-    published = now;
+    const std::optional<NetworkStatus> now = known();
+    if (!now || *now == published) return;
+    published = *now;
     if (notifier) NotificationCenter::defaultCenter().postNotification(CHANGED_NOTIFICATION, owner);
   }
 
   void run() {
     std::unique_lock<std::mutex> lock(mutex);
+    unsigned long done = 0;  // the generation probed last
     auto next = std::chrono::steady_clock::now();
     while (!stop) {
-      wake.wait_until(lock, next, [&] { return stop || hostChanged; });
-      if (stop) break;
-      if (!hostChanged && std::chrono::steady_clock::now() < next) continue;
-      hostChanged = false;
+      const bool due = generation != done || (periodic && std::chrono::steady_clock::now() >= next);
+      if (!due) {
+        if (periodic)
+          wake.wait_until(lock, next);
+        else
+          wake.wait(lock);
+        continue;
+      }
+      done = generation;
       const std::string target = host;
       lock.unlock();
       const NetworkStatus status = target.empty() ? NetworkStatus::NotReachable : Reachability::probe(target);
-      probed.store(int(status));
       lock.lock();
+      if (done == generation) {
+        probed = status;
+        answeredGeneration = done;
+        answered.notify_all();
+      }
       next = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                      std::chrono::duration<double>(PROBE_INTERVAL));
     }
@@ -127,14 +155,20 @@ void Reachability::setHostName(const std::string& host) {
   {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->host = host;
-    m_state->hostChanged = true;
+    ++m_state->generation;
   }
   m_state->wake.notify_all();
+  if (!host.empty()) m_state->startThread();
 }
 
 void Reachability::startNotifier() {
   if (m_state->notifier) return;
   m_state->notifier = true;
+  {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->periodic = true;
+  }
+  m_state->wake.notify_all();
   m_state->startThread();
 }
 
@@ -143,7 +177,7 @@ NetworkStatus Reachability::currentReachabilityStatus() const { return m_state->
 void Reachability::setOverride(std::optional<NetworkStatus> status) {
   s_override = status;
   State& state = *shared().m_state;
-  if (!status && state.notifier) state.startThread();
+  if (!status && (state.notifier || !shared().m_host.empty())) state.startThread();
 }
 
 NetworkStatus Reachability::probe(const std::string& host) {

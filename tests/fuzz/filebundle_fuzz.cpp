@@ -1,6 +1,7 @@
 // Fuzz target of io::FileBundle's index and of reading members through it: any index
 // text is read whole or refused with io::IOException (the records before the fault
-// stay listed). With the bundle installed, every member the text names is opened,
+// stay listed), and no listed member or bundle file lies outside the data folder (no
+// ".." part after it). With the bundle installed, every member the text names is opened,
 // read, skipped and sought through io::FileInputStream, which must keep within the
 // member: no read may return more than available() said, nor more than the member's
 // size in all. The bundle files the index may name are "a.bin" (4 KiB) and "b.bin"
@@ -51,6 +52,15 @@ void readMember(const lang::String& path, int size) {
   }
 }
 
+// Whether path is the data folder's path and a "/", then a relative path (or none)
+// without a ".." part.
+bool inside(const lang::String& path, const lang::String& dataDir) {
+  const std::string p = path.c_str(), dir = std::string(dataDir.c_str()) + "/";
+  if (p.compare(0, dir.size(), dir) != 0 || (p.size() > dir.size() && p[dir.size()] == '/')) return false;
+  const std::string rest = "/" + p.substr(dir.size()) + "/";
+  return rest.find("/../") == std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const io::IOException&) {
       continue;
     }
-    if (bundle->containsFile(path)) readMember(path, bundle->getSize(path));
+    if (!bundle->containsFile(path)) continue;
+    check(inside(path, dataDir) && inside(bundle->getBundle(path), dataDir));
+    readMember(path, bundle->getSize(path));
   }
   io::FileInputStream::sm_fileBundle = nullptr;
   return 0;

@@ -118,25 +118,33 @@ void writeTestTheme(const std::string& folder, const std::string& bundle,
 
 // ---- The fixture -----------------------------------------------------------------------------
 
-void VeltraGameTest::SetUp() {
-  VeltraTest::SetUp();
+void prepareVeltraGame(const std::string& bundle, const std::string& documents, const char* appId, const char* appSecret) {
   // Pixels must not depend on the machine's GPU; no test reaches a sound device.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   io::Settings& settings = io::Settings::instance();
   settings.setOverride("content_key", CONTENT_KEY_HEX);
   settings.setOverride("save_key", SAVE_KEY_HEX);
-  settings.setOverride("app_id", APP_ID);
-  settings.setOverride("app_secret", APP_SECRET);
-  platform::setBundlePath(bundleDir());
-  platform::setDocumentsPath(m_folder.path());
+  settings.setOverride("app_id", appId);
+  settings.setOverride("app_secret", appSecret);
+  platform::setBundlePath(bundle);
+  platform::setDocumentsPath(documents);
+}
+
+void forgetVeltraGame() {
+  VTTheming::releaseSharedInstance();
+  io::Settings::instance().clear();
+  platform::setBundlePath(platform::executableFolder());
+}
+
+void VeltraGameTest::SetUp() {
+  VeltraTest::SetUp();
+  prepareVeltraGame(bundleDir(), m_folder.path(), APP_ID, APP_SECRET);
 }
 
 void VeltraGameTest::TearDown() {
   m_application.finish();
-  VTTheming::releaseSharedInstance();
-  io::Settings::instance().clear();
-  platform::setBundlePath(platform::executableFolder());
+  forgetVeltraGame();
   VeltraTest::TearDown();
 }
 

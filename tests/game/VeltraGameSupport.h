@@ -43,6 +43,12 @@ std::vector<std::pair<std::string, std::string>> testThemeFiles();
 void writeTestTheme(const std::string& folder, const std::string& bundle,
                     const std::vector<std::pair<std::string, std::string>>& files);
 
+/// What the game with its social client needs besides the client fixture's settings:
+/// software GL, OpenAL's null driver, the test keys and the game's identity as settings,
+/// the bundle folder and the documents folder. forgetVeltraGame undoes it.
+void prepareVeltraGame(const std::string& bundle, const std::string& documents, const char* appId, const char* appSecret);
+void forgetVeltraGame();
+
 class VeltraGameTest : public zutest::VeltraTest {
  protected:
   void SetUp() override;

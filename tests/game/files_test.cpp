@@ -253,6 +253,51 @@ TEST_F(FilesTest, AMissingOrUnreadableSavedTableGivesAnEmptyTable) {
   EXPECT_EQ(eval("_G.next(settings)"), "nil");
 }
 
+TEST_F(FilesTest, AnUnreadableSavedTableIsKeptAsideBeforeTheGameWritesItsName) {
+  const std::string settings = docsDir() + "/settings.lua";
+  const std::string aside = settings + ".unreadable";
+  const Bytes saveKey = hexBytes(SAVE_KEY_HEX);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"another key", encrypted(hexBytes(CONTENT_KEY_HEX), "sound = false")},
+      {"cut short", encrypted(saveKey, "sound = false\nlanguage = 'fi'\n").substr(0, 20)},
+      {"foreign text", "<settings><sound>off</sound></settings>"},
+      {"too large", "sound = false\n" + std::string((1 << 20) + 10, ' ')},
+  };
+  for (const auto& c : cases) {
+    writeFile(settings, c.bytes);
+    testing::internal::CaptureStderr();
+    start(minimalGame());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(eval("_G.next(settings)"), "nil") << c.what;
+    // Set aside before anything could write the name, the newest one replacing older.
+    EXPECT_FALSE(exists(settings)) << c.what;
+    EXPECT_TRUE(readFile(aside) == c.bytes) << c.what;
+    EXPECT_NE(log.find("Saved table settings.lua is unreadable"), std::string::npos) << c.what << ": " << log;
+    EXPECT_NE(log.find("kept it as " + aside), std::string::npos) << c.what << ": " << log;
+
+    runScript("settings.sound = true");
+    stop();
+    EXPECT_EQ(savedFields(settings, &saveKey), "sound=true") << c.what;
+    EXPECT_TRUE(readFile(aside) == c.bytes) << c.what;
+  }
+
+  // A readable table, an empty one and a missing one are left as they are.
+  for (const std::string& bytes : {encrypted(saveKey, "sound = false"), std::string()}) {
+    std::filesystem::remove(aside);
+    writeFile(settings, bytes);
+    start(minimalGame());
+    stop();
+    EXPECT_FALSE(exists(aside));
+  }
+  std::filesystem::remove(settings);
+  start(minimalGame());
+  EXPECT_FALSE(exists(aside));
+  stop();
+}
+
 TEST_F(FilesTest, TheSettingsAreSavedWhenTheGameEnds) {
   start(minimalGame());
   runScript("settings.sound = false settings.language = 'fi'");

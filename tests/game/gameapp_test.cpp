@@ -218,6 +218,30 @@ TEST_F(GameAppTest, PinchZoomNeverDividesByZeroAndStaysWithinTheWheelsLimits) {
   EXPECT_NEAR(zoom(), 0.01f, 1e-5);
 }
 
+// Identifiers are pointer-sized: touches that differ only above bit 31 are two entries,
+// each keyed by the decimal text of its whole identifier.
+TEST_F(GameAppTest, EveryTouchHasItsOwnEntryKeyedByItsWholeIdentifier) {
+  GameApp& a = start(minimalGame());
+  gr::Context& c = context();
+  const std::uintptr_t low = 0x7f00a010u;
+  const std::uintptr_t high = (std::uintptr_t(1) << 40) | low;  // the same low 32 bits
+  const std::uintptr_t top = ~std::uintptr_t(0) - 15;           // no signed reading of it
+  a.touchBegan(touch(low, 10, 20));
+  a.touchBegan(touch(high, 30, 40));
+  a.touchBegan(touch(top, 50, 60));
+  a.update(0.f, &c, 3);
+  EXPECT_EQ(eval("touchcount"), "3");
+  EXPECT_EQ(eval("(function() local n = 0 for k, v in _G.pairs(touches) do n = n + 1 end return n end)()"), "3");
+  const struct {
+    std::uintptr_t id;
+    const char* position;
+  } expected[] = {{low, "10 20"}, {high, "30 40"}, {top, "50 60"}};
+  for (const auto& e : expected) {
+    const std::string key = std::to_string(e.id);
+    EXPECT_EQ(eval("touches['" + key + "'].x .. ' ' .. touches['" + key + "'].y"), e.position) << key;
+  }
+}
+
 TEST_F(GameAppTest, TheWheelZoomsInStepsWithinLimits) {
   GameApp& a = start(minimalGame());
   gr::Context& c = context();

@@ -1,16 +1,13 @@
-// A game killed while it saves: a child process saves the highscores in a loop,
-// alternating two versions, and is killed at random moments. The file must always hold
-// one version whole.
+// A game killed while it saves: a child process saves the highscores, alternating two
+// versions, and is killed at every stage of a save. The file must always hold the
+// version that the stage says, whole.
 #include "GameTestSupport.h"
+
+#include "support/StageKill.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace gamecore;
 
@@ -34,39 +31,27 @@ end
   }
   ASSERT_NE(versions[0], versions[1]);
 
-  std::mt19937 random(1234);
-  std::uniform_int_distribution<int> delayMicros(0, 3000);
-  const int trials = 60;
-  int cut = 0;  // trials that were killed with a temporary file left behind
-  for (int trial = 0; trial < trials; ++trial) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      for (int i = 0; i < 100000; ++i) {
-        runScript(i % 2 ? "fill('old')" : "fill('new')");
-        if (i == 0 && write(ready[1], "x", 1) != 1) _exit(2);
-        runScript("saveLuaFile('highscores.lua', 'highscores', true)");
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);  // the child is saving
-    close(ready[0]);
-    usleep(useconds_t(delayMicros(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed";
-
+  // The child saves the old version in round 1 and the new one in round 2, and is
+  // killed in round 2 at each stage of the save in turn: before the rename the file
+  // holds round 1's save, from the rename on round 2's.
+  for (platform::FileStage stage : zutest::ALL_FILE_STAGES) {
+    SCOPED_TRACE(zutest::stageName(stage));
+    ASSERT_TRUE(zutest::killAtStage(stage, 2, [&](int round) {
+      runScript(round % 2 ? "fill('old')" : "fill('new')");
+      runScript("saveLuaFile('highscores.lua', 'highscores', true)");
+    }));
+    const bool renamed = stage == platform::FileStage::Renamed || stage == platform::FileStage::Done;
     std::string plain;
-    ASSERT_TRUE(decrypted(key, readFile(path), &plain)) << "trial " << trial;
-    EXPECT_TRUE(plain == versions[0] || plain == versions[1]) << "trial " << trial;
-    if (pendingWriteLeft(path)) ++cut;
+    ASSERT_TRUE(decrypted(key, readFile(path), &plain));
+    EXPECT_TRUE(plain == versions[renamed ? 1 : 0]);
+    EXPECT_LE(zutest::pendingFiles(docsDir(), "highscores.lua").size(), 1u);
   }
+  // One more kill leaves a pending file behind for the next start to save over.
+  ASSERT_TRUE(zutest::killAtStage(platform::FileStage::Named, 1, [&](int) {
+    runScript("saveLuaFile('highscores.lua', 'highscores', true)");
+  }));
+  EXPECT_TRUE(pendingWriteLeft(path));
+
   // The game reads what the kills left, and saves over a temporary file left behind.
   stop();
   start(minimalGame());
@@ -75,7 +60,7 @@ end
   std::string plain;
   ASSERT_TRUE(decrypted(key, readFile(path), &plain));
   EXPECT_EQ(plain, "done = true\n");
-  RecordProperty("killedMidWrite", cut);
+  EXPECT_FALSE(pendingWriteLeft(path));
 }
 
 }  // namespace

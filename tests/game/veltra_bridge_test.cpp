@@ -392,7 +392,7 @@ TEST_F(VeltraBridgeTest, TheChallengeResultDialogFollowsReachability) {
   EXPECT_EQ(count(NO), 0);
   tap(find(YES));
   ASSERT_TRUE(frames(30));
-  EXPECT_EQ(session->_dialogState(), 0);  // entered directly, it still ends
+  EXPECT_EQ(session->_dialogState(), 4);  // entered directly, it keeps its state
   EXPECT_EQ(eval("deactivatedCalls"), "2");
 
   // Reachable again, "Yes": the result page opens on the challenges tab; the game is not

@@ -1,4 +1,5 @@
-// Reachability: the probe itself, and the switch tests use with its notification.
+// Reachability: the probe itself, the monitor's answers for the host it watches, and the
+// switch tests use with its notification.
 
 #include <platform/notifications.h>
 #include <platform/reachability.h>
@@ -10,6 +11,16 @@ namespace {
 
 using platform::NetworkStatus;
 using platform::Reachability;
+
+// Counts the change notifications posted while it lives.
+struct Changes {
+  int posted = 0;
+  Changes() {
+    platform::NotificationCenter::defaultCenter().addObserver(this, Reachability::CHANGED_NOTIFICATION,
+                                                              [this](const platform::Notification&) { ++posted; });
+  }
+  ~Changes() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+};
 
 TEST(ReachabilityTest, ProbeAnswersForLoopbackAndUnknownNames) {
   EXPECT_EQ(Reachability::probe("127.0.0.1:443"), NetworkStatus::ReachableViaWiFi);
@@ -24,30 +35,58 @@ TEST(ReachabilityTest, OverrideChangesArePostedInTheNextTurn) {
   r.setHostName("127.0.0.1");
   r.startNotifier();
   platform::RunLoop::main().runDue();
-  int posted = 0;
-  int observer = 0;
-  platform::NotificationCenter::defaultCenter().addObserver(&observer, Reachability::CHANGED_NOTIFICATION,
-                                                            [&](const platform::Notification&) { ++posted; });
+  Changes changes;
   Reachability::setOverride(NetworkStatus::NotReachable);
   EXPECT_EQ(r.currentReachabilityStatus(), NetworkStatus::NotReachable);
-  EXPECT_EQ(posted, 0);
+  EXPECT_EQ(changes.posted, 0);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(changes.posted, 1);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(changes.posted, 1);
   Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
   platform::RunLoop::main().runDue();
-  EXPECT_EQ(posted, 2);
-  platform::NotificationCenter::defaultCenter().removeObserver(&observer);
+  EXPECT_EQ(changes.posted, 2);
 }
 
-TEST(ReachabilityTest, ProbeThreadAnswersWithoutOverride) {
+// Asked at once, before any notifier or turn of the run loop, the monitor answers for the
+// host as the probe finds it: never "not reachable" merely because no probe has answered
+// yet, and never the answer for the host it watched before.
+TEST(ReachabilityTest, AHostIsProbedWhenNamedAndItsStatusIsNeverGuessed) {
   Reachability& r = Reachability::shared();
-  r.setHostName("127.0.0.2");
-  r.startNotifier();
   Reachability::setOverride(std::nullopt);
-  EXPECT_TRUE(platform::RunLoop::main().runUntil(
-      [&] { return r.currentReachabilityStatus() == NetworkStatus::ReachableViaWiFi; }, 5.0));
+  const struct {
+    const char* host;
+    NetworkStatus status;
+  } cases[] = {
+      {"127.0.0.2", NetworkStatus::ReachableViaWiFi},
+      {"no-such-host.invalid", NetworkStatus::NotReachable},
+      {"[::1]:8443", NetworkStatus::ReachableViaWiFi},
+      {"", NetworkStatus::NotReachable},
+      {"localhost:443", NetworkStatus::ReachableViaWiFi},
+  };
+  for (const auto& c : cases) {
+    r.setHostName(c.host);
+    EXPECT_EQ(r.currentReachabilityStatus(), c.status) << c.host;
+  }
+  Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
+}
+
+// Once notifications are on, a probe's answer that changes the status is posted in a turn
+// of the main run loop, once.
+TEST(ReachabilityTest, AProbedChangeIsPostedOnTheMainRunLoop) {
+  Reachability& r = Reachability::shared();
+  Reachability::setOverride(std::nullopt);
+  r.setHostName("");
+  r.startNotifier();
+  platform::RunLoop::main().runDue();  // "not reachable" is settled
+  Changes changes;
+  r.setHostName("127.0.0.3");
+  EXPECT_EQ(r.currentReachabilityStatus(), NetworkStatus::ReachableViaWiFi);
+  EXPECT_EQ(changes.posted, 0);
+  platform::RunLoop::main().runDue();
+  EXPECT_EQ(changes.posted, 1);
+  platform::RunLoop::main().runDue();
+  EXPECT_EQ(changes.posted, 1);
   Reachability::setOverride(NetworkStatus::ReachableViaWiFi);
 }
 

@@ -49,12 +49,11 @@ class SampleOnlineTest : public ::testing::Test {
   zutest::ScopedEnv ca{"ZU_CA_BUNDLE", fake.caFile().c_str()};
 
   void SetUp() override {
-    // The client reads its settings afresh in this test; the service's host counts as
-    // reachable from the start (the monitor's first probe would come at its own time).
+    // The client reads its settings afresh in this test, and the network monitor probes
+    // the service's host (on loopback) as it would for a player.
     VTServiceConfig::uninstall();
     VeltraSession::resetForTesting();
-    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-    platform::RunLoop::main().runDue();
+    platform::Reachability::setOverride(std::nullopt);
   }
   void TearDown() override {
     VTFetchManager::releaseSharedInstance();

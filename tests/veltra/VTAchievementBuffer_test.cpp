@@ -61,6 +61,40 @@ TEST_F(AchievementBufferTest, OnlyImprovementsArePostedAndThePendingOneIsReplace
   EXPECT_EQ(sent("leaderboard_score_obtained", "leaderboardID", "high"), (std::vector<std::string>{"120.000000", "130.000000"}));
 }
 
+// Best values are kept as floats: a value a float cannot hold exactly is still equal to
+// its own stored copy, on either kind of board, in this run and the next; a better
+// float is always posted.
+TEST_F(AchievementBufferTest, AnEqualValueIsNeverPostedAgainAfterTheFirstWentOut) {
+  const double below = double(std::nextafter(0.1f, 0.f));
+  const double above = double(std::nextafter(0.1f, 1.f));
+  const struct {
+    const char* board;
+    bool lowestFirst;
+    double second;  // reported after 0.1 went out
+    bool restart;   // the second report comes in a new run, from the stored buffer
+    std::vector<std::string> posted;
+  } cases[] = {
+      {"low-same", true, 0.1, false, {"0.100000"}},
+      {"low-same-next-run", true, 0.1, true, {"0.100000"}},
+      {"low-better", true, below, false, {"0.100000", "0.100000"}},
+      {"low-worse", true, above, false, {"0.100000"}},
+      {"high-same", false, 0.1, false, {"0.100000"}},
+      {"high-nearly-same", false, 0.1000000016, false, {"0.100000"}},  // rounds to the same float
+      {"high-better", false, above, false, {"0.100000", "0.100000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.board);
+    score(c.board, 0.1, c.lowestFirst);
+    ASSERT_EQ(sent("leaderboard_score_obtained", "leaderboardID", c.board).size(), 1u);
+    if (c.restart) {
+      restart();
+      start();
+    }
+    score(c.board, c.second, c.lowestFirst);
+    EXPECT_EQ(sent("leaderboard_score_obtained", "leaderboardID", c.board), c.posted);
+  }
+}
+
 TEST_F(AchievementBufferTest, ReplacingMatchesTheIdentifierExactly) {
   score("b2", 1, false);
   score("b", 1, false);

@@ -2,6 +2,8 @@
 #include <tools/Files.h>
 #include <tools/ToolError.h>
 
+#include <platform/files.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <cstring>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,31 +70,8 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(&temp[0]);
-  if (fd < 0) fail(path, errno);
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  int error = 0;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    p += n;
-    left -= size_t(n);
-  }
-  // mkstemp makes the file private (0600); the data files are ordinary files.
-  if (!error && ::fchmod(fd, 0644) != 0) error = errno;
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(temp.c_str());
-    fail(path, error);
-  }
+  // The data files are ordinary files, readable by everyone.
+  if (!platform::replaceFile(path, bytes, 0644)) fail(path, errno);
 }
 
 void makeFolders(const std::string& path) {

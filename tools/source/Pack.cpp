@@ -4,6 +4,8 @@
 #include <tools/Pack.h>
 #include <tools/ToolError.h>
 
+#include <platform/files.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -72,55 +74,30 @@ std::string realPath(const std::string& path) {
   return s;
 }
 
-// One bundle file being written: a temporary file renamed into place when it is done.
+// One bundle file being written, streamed into a replacement of the file that takes
+// its place whole when it is done.
 class BundleWriter {
  public:
-  BundleWriter(const std::string& path) : m_path(path), m_temp(path + ".XXXXXX") {
-    const int fd = ::mkstemp(&m_temp[0]);
-    if (fd < 0) fail(errno);
-    m_file = ::fdopen(fd, "wb");
-    if (!m_file) {
-      const int error = errno;
-      ::close(fd);
-      fail(error);
-    }
+  explicit BundleWriter(const std::string& path) : m_path(path) {
+    if (!m_file.open(path, 0644)) fail();
   }
-  ~BundleWriter() {
-    if (m_file) {
-      std::fclose(m_file);
-      ::unlink(m_temp.c_str());
-    }
-  }
-  BundleWriter(const BundleWriter&) = delete;
-  BundleWriter& operator=(const BundleWriter&) = delete;
 
   void write(const std::string& bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) fail(errno);
+    if (!m_file.write(bytes.data(), bytes.size())) fail();
     m_size += static_cast<long long>(bytes.size());
   }
   long long size() const { return m_size; }
 
   void finish() {
-    int error = 0;
-    if (std::fflush(m_file) != 0) error = errno;
-    if (!error && ::fchmod(::fileno(m_file), 0644) != 0) error = errno;
-    if (!error && ::fsync(::fileno(m_file)) != 0) error = errno;
-    if (std::fclose(m_file) != 0 && !error) error = errno;
-    m_file = nullptr;
-    if (!error && ::rename(m_temp.c_str(), m_path.c_str()) != 0) error = errno;
-    if (error) {
-      ::unlink(m_temp.c_str());
-      fail(error);
-    }
+    if (!m_file.commit()) fail();
   }
 
  private:
   std::string m_path;
-  std::string m_temp;
-  FILE* m_file = nullptr;
+  platform::FileReplacement m_file;  // dropped unfinished by the destructor
   long long m_size = 0;
 
-  [[noreturn]] void fail(int error) { throw ToolError(m_path + ": " + std::strerror(error ? error : EIO)); }
+  [[noreturn]] void fail() { throw ToolError(m_path + ": " + std::strerror(m_file.error())); }
 };
 
 std::string bundleName(const std::string& name, int n) { return name + std::to_string(n) + ".bundle"; }

@@ -64,6 +64,37 @@ std::string absoluteFolder(const std::string& path) {
   return absolute;
 }
 
+// The archive is made in memory, as minizip writes it through these functions, and
+// then replaces the output whole: a theme is some hundreds of kilobytes.
+struct ArchiveBytes {
+  std::string bytes;
+  size_t at = 0;  // where the next write goes
+};
+
+voidpf ZCALLBACK openBytes(voidpf opaque, const char*, int) { return opaque; }
+uLong ZCALLBACK readBytes(voidpf, voidpf, void*, uLong) { return 0; }  // never read: the archive is new
+uLong ZCALLBACK writeBytes(voidpf, voidpf stream, const void* data, uLong size) {
+  ArchiveBytes& a = *static_cast<ArchiveBytes*>(stream);
+  if (a.at + size > a.bytes.size()) a.bytes.resize(a.at + size);
+  if (size > 0) std::memcpy(&a.bytes[a.at], data, size);
+  a.at += size;
+  return size;
+}
+long ZCALLBACK tellBytes(voidpf, voidpf stream) { return long(static_cast<ArchiveBytes*>(stream)->at); }
+long ZCALLBACK seekBytes(voidpf, voidpf stream, uLong offset, int origin) {
+  ArchiveBytes& a = *static_cast<ArchiveBytes*>(stream);
+  if (origin == ZLIB_FILEFUNC_SEEK_SET) {
+    a.at = offset;
+  } else if (origin == ZLIB_FILEFUNC_SEEK_CUR) {
+    a.at += offset;
+  } else {
+    a.at = a.bytes.size() + offset;
+  }
+  return 0;
+}
+int ZCALLBACK closeBytes(voidpf, voidpf) { return 0; }
+int ZCALLBACK errorBytes(voidpf, voidpf) { return 0; }
+
 }  // namespace
 
 std::vector<std::string> packTheme(const std::string& source, const std::string& output, const std::string& folder) {
@@ -87,8 +118,9 @@ std::vector<std::string> packTheme(const std::string& source, const std::string&
     entries.emplace_back(folder + "/" + file, std::move(bytes));
   }
 
-  const std::string temporary = output + ".partial";
-  zipFile zip = zipOpen(temporary.c_str(), APPEND_STATUS_CREATE);
+  ArchiveBytes archive;
+  zlib_filefunc_def functions = {openBytes, readBytes, writeBytes, tellBytes, seekBytes, closeBytes, errorBytes, &archive};
+  zipFile zip = zipOpen2(output.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
   if (!zip) throw ToolError(output + ": cannot be written");
   std::vector<std::string> names;
   bool failed = false;
@@ -107,11 +139,8 @@ std::vector<std::string> packTheme(const std::string& source, const std::string&
     }
     names.push_back(entry.first);
   }
-  if (zipClose(zip, nullptr) != ZIP_OK) failed = true;
-  if (failed || std::rename(temporary.c_str(), output.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw ToolError(output + ": cannot be written");
-  }
+  if (zipClose(zip, nullptr) != ZIP_OK || failed) throw ToolError(output + ": cannot be written");
+  writeFile(output, archive.bytes);
   return names;
 }
 

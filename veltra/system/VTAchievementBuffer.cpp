@@ -8,7 +8,9 @@
 #include <system/VTAchievementBuffer.h>
 #include <system/VTLog.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -18,6 +20,13 @@ std::string printed(const char* format, double value) {
   char text[512];
   std::snprintf(text, sizeof text, format, value);
   return text;
+}
+
+// A finite value as the float that holds it; beyond a float's range, its largest finite
+// value (an infinity would not survive the archive, whose numbers are JSON).
+float singlePrecision(double value) {
+  const double largest = std::numeric_limits<float>::max();
+  return float(std::max(-largest, std::min(largest, value)));
 }
 
 // Queues a bodiless post for the URL text, or reports that it is no URL.
@@ -58,14 +67,17 @@ void VTAchievementBuffer::clearBuffer() {
 
 void VTAchievementBuffer::postLeaderboardResultForLeaderboardIdLowestValFirst(double value, const std::string& leaderboardId,
                                                                             bool lowestValFirst) {
+  // The best value is kept in single precision, so the new one is compared in single
+  // precision too: against its own stored copy, a value that a float cannot hold exactly
+  // would otherwise look better (or worse) than itself and be posted again.
+  const float candidate = singlePrecision(value);
   const auto best = m_dictionary.find(leaderboardId);
   if (best != m_dictionary.end() && best->is_number()) {
-    // The best value is kept in single precision and compared in double precision.
-    const double stored = best->get<double>();
-    if (lowestValFirst ? !(value < stored) : !(value > stored)) return;
+    const float stored = singlePrecision(best->get<double>());
+    if (lowestValFirst ? !(candidate < stored) : !(candidate > stored)) return;
   }
   doPostLeaderboardResultForLeaderboardId(value, leaderboardId);
-  m_dictionary[leaderboardId] = double(float(value));
+  m_dictionary[leaderboardId] = double(candidate);
   writeToFile();
 }
 

@@ -6,65 +6,19 @@
 #include <system/VTLog.h>
 
 #include <io/AppDataOutputStream.h>
+#include <platform/files.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace VTArchive {
-
-namespace {
-
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string documentsPath(const char* name) {
   const lang::String& root = io::AppDataOutputStream::m_rootPath;
   std::string path(root.data(), size_t(root.length()));
   if (!path.empty() && path.back() != '/') path += '/';
   return path + name;
-}
-
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(&temp[0]);
-  if (fd < 0) {
-    VTLog("[VTArchive] cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) {
-    // The rename itself reaches the disk with the folder.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-    return true;
-  }
-  VTLog("[VTArchive] cannot write %s: %s", path.c_str(), std::strerror(errno));
-  std::remove(temp.c_str());
-  return false;
 }
 
 bool write(const std::string& path, const char* name, const nlohmann::json& root) {
@@ -76,7 +30,12 @@ bool write(const std::string& path, const char* name, const nlohmann::json& root
     VTLog("[VTArchive] cannot encode %s: %s", name, e.what());
     return false;
   }
-  return writeFileAtomically(path, std::string(bytes.begin(), bytes.end()));
+  // Owner-only: the archives hold the player's session and queued posts.
+  if (!platform::replaceFile(path, bytes.data(), bytes.size(), 0600)) {
+    VTLog("[VTArchive] cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 bool read(const std::string& path, const char* name, nlohmann::json& root) {

@@ -2,10 +2,10 @@
 // document per file in the documents folder, {"archive": <its name>, "version": 1,
 // "root": <the root object>}, with byte strings for pictures and bodies.
 //
-// Writing is atomic: a private temporary file in the same folder, written, flushed and
-// synced, then renamed over the old file, so a process killed at any moment leaves the
-// old archive or the new one. Reading never fails loudly: a missing, damaged, truncated
-// or foreign one (another name or version) is logged and reads as nothing.
+// Writing replaces the file whole (platform/files.h), a new one private to its owner,
+// so a process killed at any moment leaves the old archive or the new one. Reading
+// never fails loudly: a missing, damaged, truncated or foreign one (another name or
+// version) is logged and reads as nothing.
 //
 // documentsPath belongs to the main thread (it reads the engine's documents root);
 // write and read may run on any thread.
@@ -28,9 +28,6 @@ bool write(const std::string& path, const char* name, const nlohmann::json& root
 
 /// The root of the archive at path; false, root null, when there is none to read.
 bool read(const std::string& path, const char* name, nlohmann::json& root);
-
-/// Writes bytes to path atomically as write does; false, logged, on failure.
-bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace VTArchive
 

@@ -385,7 +385,7 @@ void queueMouseButton(int x, int y, bool down) {
 void queueKey(Key key, bool down) {
   sdl::SdlApplication& application = sdl::desktopApplication();
   if (!application.window()) throw std::logic_error("the desktop application has no window");
-  static const SDL_Keycode CODES[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_LEFT, SDLK_RETURN, SDLK_PLUS, SDLK_UP};
+  static const SDL_Keycode CODES[] = {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_LEFT, SDLK_RETURN, SDLK_PLUS, SDLK_UP, SDLK_RIGHT};
   SDL_Event event{};
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.windowID = SDL_GetWindowID(application.window()->handle());

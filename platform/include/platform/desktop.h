@@ -56,7 +56,7 @@ void setWindowScale(int scale);
 /// (x, y), as the window system would; the application's loop handles it.
 void queueMouseButton(int x, int y, bool down);
 /// The keys a test presses on the desktop's keyboard.
-enum class Key { Escape, Backspace, Left, Return, Plus, Up };
+enum class Key { Escape, Backspace, Left, Return, Plus, Up, Right };
 /// Queues a key going down or up, as the window system would.
 void queueKey(Key key, bool down);
 /// Queues typed text, as the window system delivers it while text input is on (in

@@ -4,11 +4,13 @@
 // Network reachability: whether a host can be reached at all, without sending it
 // anything. A probe resolves the host's name and looks for a network interface that
 // is up and could carry the traffic (a loopback address needs none). Probes run on a
-// thread of their own, never blocking the main thread; their answers are read on the
-// main run loop, which posts CHANGED_NOTIFICATION on the default notification centre
-// whenever the status changes.
+// thread of their own: a host is probed as soon as it is named, and again every
+// PROBE_INTERVAL once notifications are on. Their answers are read on the main run
+// loop, which posts CHANGED_NOTIFICATION on the default notification centre whenever
+// the status changes. A status is never guessed: asked before the host's first probe
+// has answered, the monitor waits for that answer.
 //
-// Tests switch the probe off and set the status themselves (setOverride).
+// Tests may switch the probe off and set the status themselves (setOverride).
 //
 // Main thread only, apart from the probe thread this facility owns.
 
@@ -34,7 +36,8 @@ class Reachability {
   /// The process's monitor.
   static Reachability& shared();
 
-  /// The host to probe, with or without ":port". A new host starts a new probe.
+  /// The host to probe, with or without ":port". A new host starts a new probe at once;
+  /// until it answers, the status of the new host is not known.
   void setHostName(const std::string& host);
   const std::string& hostName() const { return m_host; }
 
@@ -42,7 +45,9 @@ class Reachability {
   /// does nothing more.
   void startNotifier();
 
-  /// The last known status (NotReachable until the first probe has answered).
+  /// The status of the host as the last probe found it (NotReachable without a host).
+  /// Before the host's first probe has answered, this blocks until it has: the probe
+  /// resolves the name, which may take as long as the resolver does.
   NetworkStatus currentReachabilityStatus() const;
 
   /// Forces the status and stops using probes; a change is posted in the next turn of

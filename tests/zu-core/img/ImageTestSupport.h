@@ -72,6 +72,18 @@ inline std::string readError(const Bytes& file, io::FileFormat fmt, const char* 
   return "no error";
 }
 
+/// The expanded message of the io::IOException that reading the header alone throws,
+/// before anyone could size a surface from it; "no error" when nothing is thrown.
+inline std::string headerError(const Bytes& file, io::FileFormat fmt, const char* name = "bad.img") {
+  try {
+    zutest::NamedByteStream in(file, name);
+    lang::Ptr<img::ImageReader> reader = new img::ImageReader(&in, fmt);
+  } catch (const io::IOException& e) {
+    return message(e);
+  }
+  return "no error";
+}
+
 /// Little-endian 32-bit pixels of a decoded A8R8G8B8 surface.
 inline std::vector<uint32_t> argb(const Decoded& d) {
   std::vector<uint32_t> v(d.pixels.size() / 4);

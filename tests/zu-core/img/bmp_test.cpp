@@ -161,6 +161,7 @@ TEST(BmpReader, BadHeadersAndTruncatedFilesGiveTheirMessages) {
   };
   auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); };
   const std::string h = "BMP bad.img header corrupted, ";
+  const Bytes huge = with(good, [](Bytes& b) { put32(b, 18, 16384), put32(b, 22, 16384); });
   expectErrors(
       {
           {"id", with(good, [](Bytes& b) { b[0] = 'X'; }), h + "id invalid"},
@@ -185,15 +186,18 @@ TEST(BmpReader, BadHeadersAndTruncatedFilesGiveTheirMessages) {
           {"inside the header size", cut(good, 16), "Failed to read 4 bytes from bad.img"},
           {"inside the info header", cut(good, 20), "Failed to read 36 bytes from bad.img"},
           {"inside the colour table", cut(good8, 60), "Failed to read 4 bytes from bad.img"},
-          {"inside the rows", cut(good, 54 + 8 + 3),
-           "Image bad.img is truncated: 2x2 pixels need at least 16 bytes, 11 are left"},
+          // Short files fail with the read of the first row they do not hold (rows of 8
+          // bytes here), and do so while the header is read.
+          {"inside the rows", cut(good, 54 + 8 + 3), "Failed to read 8 bytes from bad.img"},
           {"gap past the end", with(cut(good, 54), [](Bytes& b) { put32(b, 10, 1000); }),
-           "Image bad.img is truncated: 2x2 pixels need at least 16 bytes, 0 are left"},
-          // Refused before a caller could size a surface of 768 MiB from it.
-          {"16384 x 16384 pixels in 70 bytes", with(good, [](Bytes& b) { put32(b, 18, 16384), put32(b, 22, 16384); }),
-           "Image bad.img is truncated: 16384x16384 pixels need at least 805306368 bytes, 16 are left"},
+           "Failed to read 8 bytes from bad.img"},
+          {"16384 x 16384 pixels in 70 bytes", huge, "Failed to read 49152 bytes from bad.img"},
       },
       io::FILEFORMAT_BMP);
+  // Refused before a caller could size a surface of 768 MiB from it.
+  EXPECT_EQ(headerError(huge, io::FILEFORMAT_BMP), "Failed to read 49152 bytes from bad.img");
+  EXPECT_EQ(headerError(cut(good, 54 + 8 + 3), io::FILEFORMAT_BMP), "Failed to read 8 bytes from bad.img");
+  EXPECT_EQ(headerError(good, io::FILEFORMAT_BMP), "no error");
 }
 
 }  // namespace

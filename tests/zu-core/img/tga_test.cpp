@@ -130,6 +130,8 @@ TEST(TgaReader, BadHeadersAndTruncatedFilesGiveTheirMessages) {
     return b;
   };
   auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); };
+  const Bytes huge = with(good, [](Bytes& b) { put16(b, 12, 16384), put16(b, 14, 16384); });
+  const Bytes hugeRle = with(goodRle, [](Bytes& b) { put16(b, 12, 16384), put16(b, 14, 16384); });
   expectErrors(
       {
           {"colour-map type 2", with(good, [](Bytes& b) { b[1] = 2; }), "Invalid bits per pixel in bad.img"},
@@ -149,22 +151,22 @@ TEST(TgaReader, BadHeadersAndTruncatedFilesGiveTheirMessages) {
            "Image bad.img has rows of 0 bytes (0 pixels of 24 bits)"},
           {"inside the header", cut(good, 10), "Failed to read 18 bytes from bad.img"},
           {"inside the map", cut(good8, 22), "Failed to read 3 bytes from bad.img"},
-          {"inside the rows", cut(good, 18 + 6 + 2),
-           "Image bad.img is truncated: 2x2 pixels need at least 12 bytes, 8 are left"},
-          // Two rows take at least two packets of one pixel each.
-          {"inside the first raw packet", cut(goodRle, 18 + 1 + 3),
-           "Image bad.img is truncated: 2x2 pixels need at least 8 bytes, 4 are left"},
-          {"before the second packet", cut(goodRle, 18 + 7),
-           "Image bad.img is truncated: 2x2 pixels need at least 8 bytes, 7 are left"},
+          // Short files fail with the first read they cannot serve: a whole row of 6
+          // bytes, or a run-length packet's head or pixels.
+          {"inside the rows", cut(good, 18 + 6 + 2), "Failed to read 6 bytes from bad.img"},
+          {"inside the first raw packet", cut(goodRle, 18 + 1 + 3), "Failed to read 6 bytes from bad.img"},
+          {"before the second packet", cut(goodRle, 18 + 7), "Failed to read 1 bytes from bad.img"},
           {"inside the second raw packet", cut(goodRle, 18 + 7 + 1 + 3), "Failed to read 6 bytes from bad.img"},
-          // Refused before a caller could size a surface of 768 MiB from them.
-          {"16384 x 16384 pixels in 30 bytes", with(good, [](Bytes& b) { put16(b, 12, 16384), put16(b, 14, 16384); }),
-           "Image bad.img is truncated: 16384x16384 pixels need at least 805306368 bytes, 12 are left"},
-          {"16384 x 16384 run-length pixels in 32 bytes",
-           with(goodRle, [](Bytes& b) { put16(b, 12, 16384), put16(b, 14, 16384); }),
-           "Image bad.img is truncated: 16384x16384 pixels need at least 8388608 bytes, 14 are left"},
+          {"16384 x 16384 pixels in 30 bytes", huge, "Failed to read 49152 bytes from bad.img"},
+          // Two packets of two pixels, then no head for the rest of the first row.
+          {"16384 x 16384 run-length pixels in 32 bytes", hugeRle, "Failed to read 1 bytes from bad.img"},
       },
       io::FILEFORMAT_TGA);
+  // Refused while the header is read, before a caller could size a surface of 768 MiB.
+  EXPECT_EQ(headerError(huge, io::FILEFORMAT_TGA), "Failed to read 49152 bytes from bad.img");
+  EXPECT_EQ(headerError(hugeRle, io::FILEFORMAT_TGA), "Failed to read 1 bytes from bad.img");
+  EXPECT_EQ(headerError(cut(goodRle, 18 + 1 + 3), io::FILEFORMAT_TGA), "Failed to read 6 bytes from bad.img");
+  EXPECT_EQ(headerError(goodRle, io::FILEFORMAT_TGA), "no error");
 }
 
 }  // namespace

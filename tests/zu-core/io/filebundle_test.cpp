@@ -140,8 +140,8 @@ TEST_F(FileBundle, IndexFileAndTokenErrors) {
 TEST_F(FileBundle, JoinedPathsAreThoseOfPathName) {
   std::vector<std::pair<std::string, std::string>> joins = {
       {"data", "a.png"},          {"data/", "a.png"},        {"data\\", "a.png"},     {"", "a.png"},
-      {"", "/a.png"},             {"data", "/a.png"},        {"data", "\\sub\\a.png"}, {"data", "//a.png"},
-      {"c:\\games\\x", "a\\b.c"}, {"/", "a.png"},           {"data", "x"},             {"da\xC3\xA9ta", "\xE9.png"},
+      {"data", "/a.png"},         {"data", "\\sub\\a.png"}, {"c:\\games\\x", "a\\b.c"}, {"/", "a.png"},
+      {"data", "x"},              {"da\xC3\xA9ta", "\xE9.png"}, {"data", "./a..b/.c.."},
   };
   for (int total = 190; total <= 260; total += 5) {
     joins.push_back({std::string(size_t(total / 2), 'd'), std::string(size_t(total - total / 2), 't')});
@@ -165,6 +165,49 @@ TEST_F(FileBundle, JoinedPathsAreThoseOfPathName) {
     ASSERT_TRUE(bundle.containsFile(str(expected))) << expected;
     EXPECT_EQ(text(bundle.getBundle(str(expected))), expected);
   }
+}
+
+// A name that would lead a file input stream out of the data folder is refused, naming
+// the index line it stands on; the records before it stay listed.
+TEST_F(FileBundle, NamesOutsideTheDataFolderAreRefused) {
+  const struct {
+    const char* index;
+    const char* dataDir;  // below the test's folder; null for none
+    int line;
+    const char* what;
+    const char* name;
+    bool keptA;  // a.png, listed before the fault
+  } cases[] = {
+      {"../outside.bin,a.png,0,4\n", "data", 1, "bundle file", "../outside.bin", false},
+      {"pack0,../outside.png,0,4\n", "data", 1, "member", "../outside.png", false},
+      {"pack0,a.png,0,4\npack0,images/../../x.png,0,4\n", "data", 2, "member", "images/../../x.png", true},
+      {"pack0,a.png,0,4\n\n//etc/passwd,b.png,0,4\n", "data", 3, "bundle file", "//etc/passwd", true},
+      {"pack0,a.png,0,4\r\npack0,..\\x.png,0,4\r\n", "data", 2, "member", "..\\x.png", true},
+      {"pack0\nsub/..\n0\n4\n", "data", 2, "member", "sub/..", false},
+      {"..,a.png,0,4", "data", 1, "bundle file", "..", false},
+      {"pack0,\\/x.png,0,4", "data", 1, "member", "\\/x.png", false},
+      {"pack0,/a.png,0,4", nullptr, 1, "member", "/a.png", false},  // nothing to drop the "/" for
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    const std::string data = c.dataDir ? dir / c.dataDir : "";
+    io::FileBundle bundle;
+    EXPECT_EQ(zutest::thrown<io::DataCorruptedException>([&] { parse(bundle, c.index, data); }),
+              "Bundle index " + dir / "bundleIndex.idx" + ", line " + std::to_string(c.line) + ": the " + c.what + " \"" +
+                  c.name + "\" lies outside the data folder (an absolute path, or one with a \"..\" part)");
+    EXPECT_EQ(bundle.containsFile(str(c.dataDir ? data + "/a.png" : "a.png")), c.keptA);
+  }
+}
+
+// The member never reads the file beside the data folder that its index names.
+TEST_F(FileBundle, AMemberNeverReadsBesideTheDataFolder) {
+  ASSERT_EQ(mkdir((dir / "data").c_str(), 0700), 0);
+  writeFile(dir / "outside.bin", "secret bytes");
+  io::FileBundle bundle;
+  EXPECT_FALSE(zutest::thrown<io::DataCorruptedException>([&] { parse(bundle, "../outside.bin,a.png,0,6\n", dir / "data"); }).empty());
+  io::FileInputStream::sm_fileBundle = &bundle;
+  EXPECT_EQ(zutest::thrown<io::IOException>([&] { io::FileInputStream in(str(dir / "data/a.png")); }),
+            "Failed to open " + dir / "data/a.png");
 }
 
 TEST_F(FileBundle, LargeIndex) {

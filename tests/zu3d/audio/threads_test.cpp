@@ -22,10 +22,9 @@ using audio::AudioClip;
 
 namespace {
 
-std::string dataDir() {
-  const std::string file = __FILE__;
-  return file.substr(0, file.rfind("/tests/")) + "/tests/data/audio";
-}
+// The build names the tests' folder: a compiler cache may make __FILE__ relative to
+// the build folder, which is not where the tests run.
+std::string dataDir() { return std::string(ZU_TESTS_DIR) + "/data/audio"; }
 
 // The clips the game plays: wav and mp3, mono and stereo, short and long.
 struct ClipFiles {

@@ -455,17 +455,20 @@ TEST_F(TextureTest, OversizedImagesFailBeforeAnythingLargeIsAllocated) {
   const struct {
     const char* name;
     Bytes bytes;
-    std::string message;  // after the path
+    std::string before;  // the message: before the path
+    std::string after;   // and after it
   } cases[] = {
-      {"huge.bmp", bmp, " is truncated: 16384x16384 pixels need at least 134217728 bytes, 0 are left"},
-      {"huge.tga", tga, " is truncated: 16384x16384 pixels need at least 268435456 bytes, 0 are left"},
-      {"huge_rle.tga", rle, " is truncated: 16384x16384 pixels need at least 4194304 bytes, 0 are left"},
-      {"wide.png", png, " is " + std::to_string(largest + 1) + "x2 pixels, larger than the " +
-                            std::to_string(largest) + "x" + std::to_string(largest) + " allowed"},
+      // The short files fail as reading their first row would.
+      {"huge.bmp", bmp, "Failed to read 8192 bytes from ", ""},
+      {"huge.tga", tga, "Failed to read 16384 bytes from ", ""},
+      {"huge_rle.tga", rle, "Failed to read 1 bytes from ", ""},
+      {"wide.png", png, "Image ",
+       " is " + std::to_string(largest + 1) + "x2 pixels, larger than the " + std::to_string(largest) + "x" +
+           std::to_string(largest) + " allowed"},
   };
   for (const auto& k : cases) {
     const lang::String path = file(k.name, k.bytes);
-    const std::string expected = "Image " + zutest::text(path) + k.message;
+    const std::string expected = k.before + zutest::text(path) + k.after;
     EXPECT_EQ(zutest::thrown<io::IOException>([&] { c.createTexture(path); }), expected);
     EXPECT_EQ(zutest::thrown<io::IOException>([&] { c.createImage(path); }), expected);
   }

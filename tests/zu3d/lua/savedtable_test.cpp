@@ -7,7 +7,6 @@
 #include <lauxlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 using luatest::bytes;
@@ -191,13 +190,22 @@ TEST_F(SavedTableTest, EveryNumberReadsBackIdenticallyInAnyOrder) {
   EXPECT_EQ(120, tables);
 }
 
-TEST_F(SavedTableTest, HostileTextFailsQuicklyAndTheInterpreterStaysUsable) {
+// Every hostile text below fails by what it does, counted, never by how long the
+// machine takes: each would run for minutes, or for ever, unbounded.
+TEST_F(SavedTableTest, HostileTextFailsWithinItsBudgetAndTheInterpreterStaysUsable) {
   std::string doubling = "s = 'xxxxxxxxxxxxxxxx'\n";  // 16 bytes, doubled 26 times: 1 GiB
   for (int i = 0; i < 26; ++i) doubling += "s = s .. s\n";
-  std::string compares = "s = 'xxxxxxxxxxxxxxxx'\n";  // 8 MiB, compared over and over
-  for (int i = 0; i < 19; ++i) compares += "s = s .. s\n";
-  compares += "while true do v = s < s end\n";
-  const std::string memory = "Saved table text ByteArrayInputStream needs more than 32 MiB of memory";
+  // Two strings of 256 KiB that differ in their last byte, compared over and over.
+  const std::string same(256 * 1024, 'x');
+  const std::string compares = "s = '" + same + "'\nt = '" + same + "y'\nwhile true do v = s < t end\n";
+  // A string that converts to a number only after 64 KiB of spaces, converted again and
+  // again without any loop.
+  std::string converts = "x = '1" + std::string(64 * 1024, ' ') + "'\n";
+  for (int i = 0; i < 4000; ++i) converts += "a = -x\n";
+  // One join that needs more memory than a text of 1 MiB may add.
+  std::string join = "s = '" + std::string(1 << 20, 'x') + "'\nt = s";
+  for (int i = 1; i < 50; ++i) join += " .. s";
+  const std::string work = "saved table text runs too long";
   const struct {
     const char* what;
     std::string text;
@@ -207,19 +215,19 @@ TEST_F(SavedTableTest, HostileTextFailsQuicklyAndTheInterpreterStaysUsable) {
       {"backtracking pattern", "v = ('a'):rep(40):find(('a*'):rep(40) .. 'b')", "attempt to index a string value"},
       {"string method by its table", "v = ('').rep", "attempt to index a string value"},
       {"string library by name", "v = string.rep('x', 1e9)", "attempt to index global 'string' (a nil value)"},
-      {"loop of string building", "s = 'x' while true do s = s .. s end", memory},
-      {"gigabyte string", doubling, memory},
-      {"endless loop", "while true do end", "saved table text runs too long"},
-      {"slow instructions in a loop", compares, "saved table text runs too long"},
+      {"endless loop", "while true do end", work},
+      {"loop of string building", "s = 'x' while true do s = s .. s end", work},
+      {"gigabyte string", doubling, work},
+      {"long strings compared in a loop", compares, work},
+      {"a long string converted without a loop", converts, work},
+      {"arguments that grow with every call", "function f(...) return f(1, ...) end f()", work},
+      {"one join past the memory cap", join, "Saved table text ByteArrayInputStream needs more than 48 MiB of memory"},
   };
   for (const auto& c : cases) {
     lua::LuaTable t(&state);
     io::ByteArrayInputStream in(c.text.data(), static_cast<int>(c.text.size()));
-    const auto start = std::chrono::steady_clock::now();
     const std::string m = thrown<lua::LuaException>([&] { t.read(&in); });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NE(std::string::npos, m.find(c.failure)) << c.what << ": " << m;
-    EXPECT_LT(seconds, 1.0) << c.what;
+    EXPECT_NE(std::string::npos, m.find(c.failure)) << c.what << ": " << m.substr(0, 300);
 
     // A good saved table reads afterwards, and the game's scripts have their string
     // methods.
@@ -227,9 +235,25 @@ TEST_F(SavedTableTest, HostileTextFailsQuicklyAndTheInterpreterStaysUsable) {
     run(state, "ok = dst.a == 1 and dst.b[1] == 'x' and ('ab'):upper() == 'AB'");
     EXPECT_TRUE(state.globals().getBoolean("ok")) << c.what;
   }
-  // Nor is any memory limit left behind.
-  run(state, "big = ('x'):rep(40 * 1024 * 1024) ok = #big == 40 * 1024 * 1024 big = nil");
+  // Nor is any memory limit or budget left behind.
+  run(state, "big = ('x'):rep(40 * 1024 * 1024) ok = #big == 40 * 1024 * 1024 big = nil "
+             "n = 0 for i = 1, 3000000 do n = n + 1 end ok = ok and n == 3000000");
   EXPECT_TRUE(state.globals().getBoolean("ok"));
+}
+
+TEST_F(SavedTableTest, AnEndlessTextStopsAtTheSameStatementEveryTime) {
+  // A budget of time would stop it wherever the machine happened to be.
+  const std::string text = "n = 0 while true do n = n + 1 end";
+  float stoppedAt[3] = {};
+  for (float& n : stoppedAt) {
+    lua::LuaTable t(&state);
+    io::ByteArrayInputStream in(text.data(), static_cast<int>(text.size()));
+    thrown<lua::LuaException>([&] { t.read(&in); });
+    n = t.getNumber("n");
+  }
+  EXPECT_GT(stoppedAt[0], 100000.f);
+  EXPECT_EQ(stoppedAt[0], stoppedAt[1]);
+  EXPECT_EQ(stoppedAt[0], stoppedAt[2]);
 }
 
 TEST_F(SavedTableTest, LargeSavedTablesStillReadBack) {

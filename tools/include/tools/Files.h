@@ -10,9 +10,9 @@ namespace tools {
 /// The whole file. Throws ToolError "<path>: <reason>" when it cannot be read.
 std::string readFile(const std::string& path);
 
-/// Replaces the file at path with bytes: they are written to a temporary file in the
-/// same folder, flushed to disk and renamed over path, so path holds either its old
-/// contents or all the new ones. The folder must exist. Throws ToolError naming path.
+/// Replaces the file at path with bytes, whole (platform/files.h): path holds either
+/// its old contents or all the new ones. The folder must exist. Throws ToolError naming
+/// path.
 void writeFile(const std::string& path, const std::string& bytes);
 
 /// Creates the folder and the missing folders above it. Throws ToolError naming path.

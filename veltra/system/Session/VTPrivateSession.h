@@ -57,7 +57,8 @@ extern const char* const KVTTabLeaderboard;   // "leaderboardtab"
 extern const char* const KVTTabAchievements;  // "achievementstab"
 extern const char* const KVTTabChallenges;    // "challengestab"
 
-/// Which dialog of the session is on screen (_dialogState).
+/// Which dialog of the session is on screen (_dialogState). Its button sets it back to
+/// none, but for the offline notice shown as such, whose state stays after it has gone.
 enum VTDialogState {
   VTDialogStateNone = 0,
   VTDialogStateSplash = 1,                   ///< the small splash dialog

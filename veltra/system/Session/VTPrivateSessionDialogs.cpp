@@ -104,8 +104,10 @@ void VTPrivateSession::modalViewControllerButtonPressedWithId(VTModalViewControl
   if (!m_rootViewController) ensureNotTopWindowDelegate();
 
   const int state = m_dialogState;
-  // Whatever the dialog was, it has ended.
-  m_dialogState = VTDialogStateNone;
+  // The dialog has ended. The offline notice, when it was shown as such, keeps its state:
+  // nothing acts on a stale state, as only the dialog on screen answers (above) and every
+  // dialog sets its own state when it is shown.
+  if (state != VTDialogStateChallengeResultOffline) m_dialogState = VTDialogStateNone;
   switch (state) {
     case VTDialogStateNone:
       VTCheckFailed("[VTPrivateSession] idle dialog state at buttonPressedWithId");

@@ -55,13 +55,15 @@ class ImageReader : public lang::Object {
   /// whatever the reader held. fmt picks the reader: FILEFORMAT_BMP, _TGA, _PNG, _NTX
   /// or _PVR; any other format throws io::IOException.
   ///
-  /// Nothing is allocated for pixels the stream cannot hold: a BMP or plain Targa
-  /// file must hold every row its header states, a run-length Targa file the smallest
-  /// packets that could code them, and a PNG file at least the bytes that deflate
-  /// could squeeze the pixels into (it packs at most 1032 bytes into one); otherwise
-  /// io::IOException "Image {0} is truncated: {1}x{2} pixels need at least {3} bytes,
-  /// {4} are left". A side above the reader's maxSide throws io::IOException "Image
-  /// {0} is {1}x{2} pixels, larger than the {3}x{3} allowed".
+  /// Nothing is allocated for pixels the stream cannot hold. A BMP or plain Targa
+  /// file must hold every row its header states, and a run-length Targa file the
+  /// smallest packets that could code them; a shorter one fails here as reading its
+  /// rows would, with io::IOException "Failed to read {bytes} bytes from {stream}" for
+  /// the first read the stream cannot serve. A PNG file must hold at least the bytes
+  /// that deflate could squeeze the pixels into (it packs at most 1032 bytes into one);
+  /// otherwise io::IOException "Image {0} is truncated: {1}x{2} pixels need at least
+  /// {3} bytes, {4} are left". A side above the reader's maxSide throws
+  /// io::IOException "Image {0} is {1}x{2} pixels, larger than the {3}x{3} allowed".
   void reset(io::InputStream* in, io::FileFormat fmt);
 
   /// Writes the current surface to data and moves on to the next one.
@@ -135,11 +137,17 @@ class ImageReader : public lang::Object {
   void checkSize(int64_t width, int64_t height) const;
   /// Throws the truncation error when the stream holds fewer than needed bytes.
   void checkAvailable(int64_t needed, int64_t width, int64_t height) const;
+  /// For a BMP or Targa header that has set the size and row layout: when the stream
+  /// holds fewer than m_height rows of at least rowBytes bytes each, throws what reading
+  /// the rows would throw (a run-length file is decoded, without keeping a pixel, up to
+  /// the read that fails).
+  void checkRowsAvailable(int64_t rowBytes);
   void readHeader_bmp();
   void readHeader_tga();
   void readHeader_png();
   void readHeader_pvr();
   void readHeader_ntx();
+  /// Decodes one run-length row into row, or only reads it past when row is null.
   void readScanline_tgaRLE(unsigned char* row);
   void readScanlines(void* data, int pitch, int width, int height, gr::SurfaceFormat format,
                      const void* palette, gr::SurfaceFormat paletteFormat);

@@ -5,11 +5,12 @@
 
 #include <memory>
 
+namespace platform {
+class FileReplacement;
+}
+
 namespace io {
 
-namespace stdfile {
-class OutputFile;
-}
 
 /// Writes a file named relative to the application's data root (the player's saved
 /// files), replacing what the file held only when the stream is closed, so that a
@@ -54,7 +55,7 @@ class AppDataOutputStream : public OutputStream {
   static lang::String m_rootPath;
 
  private:
-  std::unique_ptr<stdfile::OutputFile> m_file;  // closed once the stream is
+  std::unique_ptr<platform::FileReplacement> m_file;  // closed once the stream is
   lang::String m_name;                          // the joined path
   long long m_written;                          // bytes written so far
 

@@ -40,8 +40,11 @@ class FileBundle : public lang::Object {
   /// io::DataCorruptedException "FileBundle corrupted" for an index without tokens, a
   /// short read, a zero byte in the text, an incomplete last record, or an offset or
   /// size that is not a non-negative decimal number within the int range (white space
-  /// around its digits, such as a carriage return, is allowed). Records before the
-  /// fault have been added. A member listed twice keeps its last record.
+  /// around its digits, such as a carriage return, is allowed). A bundle file or member
+  /// name that would lie outside dataDir, one still absolute after the join has dropped
+  /// its one leading separator or one with a ".." part, throws
+  /// io::DataCorruptedException naming the index file and the name's line. Records
+  /// before the fault have been added. A member listed twice keeps its last record.
   void parseIndex(const lang::String& indexPath, const lang::String& dataDir);
 
   /// Lists name (a full path) in bundle (a full path) at offset with size bytes,

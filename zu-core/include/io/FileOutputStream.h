@@ -5,11 +5,12 @@
 
 #include <memory>
 
+namespace platform {
+class FileReplacement;
+}
+
 namespace io {
 
-namespace stdfile {
-class OutputFile;
-}
 
 /// Writes a file by path, replacing what the path held only when the stream is
 /// closed, so that a write cut short (an error, a full disk, the process killed)
@@ -45,7 +46,7 @@ class FileOutputStream : public OutputStream {
   lang::String toString() const override;
 
  private:
-  std::unique_ptr<stdfile::OutputFile> m_file;  // closed once the stream is
+  std::unique_ptr<platform::FileReplacement> m_file;  // closed once the stream is
   lang::String m_name;                          // the path as the caller gave it
   long long m_written;                          // bytes written so far
 

@@ -30,6 +30,10 @@ lang::String decimal(int64_t v) {
   return lang::String(buf);
 }
 
+void throwShortRead(io::InputStream* in, int64_t bytes) {
+  throwIO(lang::Format("Failed to read {0} bytes from {1}", decimal(bytes), in->toString()));
+}
+
 bool isStoredCompressed(gr::SurfaceFormat::SurfaceFormatType t) {
   switch (t) {
     case gr::SurfaceFormat::SURFACE_RGB_PVRTC_GL_2BPP:
@@ -110,6 +114,24 @@ void ImageReader::checkAvailable(int64_t needed, int64_t width, int64_t height) 
                          detail::decimal(needed), left));
 }
 
+// A header may state far more rows than its file holds; a caller would size a surface
+// for them before the first row failed to read. So the rows are counted first, and a
+// file too short for them fails here, the way reading them would fail.
+void ImageReader::checkRowsAvailable(int64_t rowBytes) {
+  const int left = m_in->available();
+  if (int64_t(m_height) * rowBytes <= left) return;
+  if (!m_rle) {
+    // Rows are read one whole row at a time: the first read that fails is that of the
+    // first row the stream does not hold in full.
+    detail::throwShortRead(m_in, m_bytesPerScanline);
+  }
+  // Which read of a run-length file fails depends on its packets: decode them. The
+  // stream cannot hold every row, so a read fails before the last row.
+  for (int y = 0; y < m_height; ++y) readScanline_tgaRLE(nullptr);
+  // Only a stream that told of fewer bytes than it had comes here.
+  checkAvailable(int64_t(m_height) * rowBytes, m_width, m_height);
+}
+
 void ImageReader::readSurface(void* data, int pitch, int width, int height,
                               gr::SurfaceFormat format, const void* palette,
                               gr::SurfaceFormat paletteFormat) {
@@ -126,8 +148,7 @@ unsigned ImageReader::getUInt16LE(const void* buf, int offset) { return io::getU
 unsigned ImageReader::getUInt32LE(const void* buf, int offset) { return io::getUInt32LE(buf, offset); }
 
 void ImageReader::readFully(io::InputStream* in, void* buf, int bytes) {
-  if (in->read(buf, bytes) != bytes)
-    throwIO(lang::Format("Failed to read {0,d} bytes from {1}", bytes, in->toString()));
+  if (in->read(buf, bytes) != bytes) detail::throwShortRead(in, bytes);
 }
 
 void ImageReader::readColorMap(io::InputStream* in, int bytesPerEntry, int count,

@@ -5,6 +5,7 @@
 #include <gr/SurfaceFormat.h>
 #include <io/DataCorruptedException.h>
 #include <io/IOException.h>
+#include <io/InputStream.h>
 #include <lang/Format.h>
 #include <lang/String.h>
 
@@ -15,6 +16,9 @@ namespace detail {
 
 /// A stream or format failure.
 [[noreturn]] void throwIO(const lang::Format& msg);
+
+/// The failure of a read of bytes that in could not serve in full.
+[[noreturn]] void throwShortRead(io::InputStream* in, int64_t bytes);
 
 /// A file whose contents cannot be valid.
 [[noreturn]] void throwCorrupt(const lang::Format& msg);

@@ -101,7 +101,7 @@ void ImageReader::readHeader_bmp() {
   // Rows are padded to whole 32-bit words.
   m_bytesPerScanline = int((int64_t(width) * bits + 31) / 32 * 4);
   // Before anyone sizes a surface from the header.
-  checkAvailable(int64_t(height) * m_bytesPerScanline, width, height);
+  checkRowsAvailable(m_bytesPerScanline);
   m_surfaces = 1;
   m_bottomUp = true;
   switch (bits) {

@@ -44,9 +44,7 @@ void warninghandler(png_struct_def* png, const char* msg);
 void readfunc(png_struct_def* png, unsigned char* data, size_t length) {
   io::InputStream* in = static_cast<io::InputStream*>(png_get_io_ptr(png));
   // A short read is an error: libpng would otherwise decode whatever the buffer held.
-  if (length > size_t(INT_MAX))
-    throwIO(lang::Format("Failed to read {0} bytes from {1}", decimal(int64_t(length)),
-                         in->toString()));
+  if (length > size_t(INT_MAX)) detail::throwShortRead(in, int64_t(length));
   ImageReader::readFully(in, data, int(length));
 }
 

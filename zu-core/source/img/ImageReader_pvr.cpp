@@ -102,8 +102,7 @@ void ImageReader::readHeader_pvr() {
       const int64_t bytes = format.getMemoryUsage(s.width, s.height);
       // Checked before the allocation: a level the stream cannot hold would fail to
       // read anyway.
-      if (bytes > m_in->available())
-        throwIO(lang::Format("Failed to read {0} bytes from {1}", decimal(bytes), m_in->toString()));
+      if (bytes > m_in->available()) detail::throwShortRead(m_in, bytes);
       s.data.resize(int(bytes), 0);
       readFully(m_in, s.data.data(), int(bytes));
     }

@@ -61,8 +61,7 @@ void ImageReader::readHeader_tga() {
   m_bytesPerScanline = (bits + 7) / 8 * width;
   // Before anyone sizes a surface from the header. A run-length row takes at least one
   // packet of a head byte and one pixel per 128 pixels (packets never span rows).
-  const int64_t rowBytes = m_rle ? (int64_t(width) + 127) / 128 * (1 + (bits + 7) / 8) : m_bytesPerScanline;
-  checkAvailable(int64_t(height) * rowBytes, width, height);
+  checkRowsAvailable(m_rle ? (int64_t(width) + 127) / 128 * (1 + (bits + 7) / 8) : m_bytesPerScanline);
   m_surfaces = 1;
   m_bottomUp = (descriptor & 0x20) == 0;
   switch (bits) {
@@ -89,11 +88,13 @@ void ImageReader::readScanline_tgaRLE(unsigned char* row) {
       readFully(m_in, packet, bytes);
       // Repeats past the row's end are dropped: packets never run into the next row.
       const int end = std::min(x + count, m_width);
-      for (; x < end; ++x) std::memcpy(row + x * bytes, packet, size_t(bytes));
+      if (row)
+        for (int i = x; i < end; ++i) std::memcpy(row + i * bytes, packet, size_t(bytes));
+      x = end;
     } else {
       readFully(m_in, packet, count * bytes);
       const int keep = std::min(count, m_width - x);
-      std::memcpy(row + x * bytes, packet, size_t(keep * bytes));
+      if (row) std::memcpy(row + x * bytes, packet, size_t(keep * bytes));
       x += count;
     }
   }

@@ -18,21 +18,42 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Cuts the zero-terminated text at *pos into tokens in place, at runs of "," and line
-// feeds. Returns the next token, or null at the end.
-char* nextToken(char** pos) {
-  char* p = *pos;
-  while (*p == ',' || *p == '\n') ++p;
-  if (!*p) {
-    *pos = p;
-    return nullptr;
+// Cuts the zero-terminated index text into tokens in place, at runs of "," and line
+// feeds, and counts the lines on the way.
+class Tokens {
+ public:
+  explicit Tokens(char* text) : m_pos(text) {}
+
+  // The next token, or null at the end.
+  char* next() {
+    while (*m_pos == ',' || *m_pos == '\n')
+      if (*m_pos++ == '\n') ++m_line;
+    if (!*m_pos) return nullptr;
+    char* token = m_pos;
+    m_tokenLine = m_line;
+    while (*m_pos && *m_pos != ',' && *m_pos != '\n') ++m_pos;
+    if (*m_pos) {
+      if (*m_pos == '\n') ++m_line;
+      *m_pos++ = 0;
+    }
+    return token;
   }
-  char* token = p;
-  while (*p && *p != ',' && *p != '\n') ++p;
-  if (*p) *p++ = 0;
-  *pos = p;
-  return token;
-}
+
+  // The next token; the index is corrupted without one.
+  char* require() {
+    char* token = next();
+    if (!token) corrupted();
+    return token;
+  }
+
+  // The line, from 1, on which the last token stands.
+  int tokenLine() const { return m_tokenLine; }
+
+ private:
+  char* m_pos;
+  int m_line = 1;
+  int m_tokenLine = 0;
+};
 
 // A non-negative decimal count: digits with optional white space around them (a
 // record written with Windows line ends has a carriage return after its size).
@@ -50,13 +71,22 @@ int parseCount(const char* token) {
   return int(value);
 }
 
-char* requireToken(char** pos) {
-  char* token = nextToken(pos);
-  if (!token) corrupted();
-  return token;
-}
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Whether the joined path of token stays inside the data folder: the token is still
+// rooted once the join has dropped its one leading separator (any separator when there
+// is no data folder to drop it for), or a part of it is "..".
+bool leavesDataFolder(const char* token, bool dirEmpty) {
+  if (!dirEmpty && isSeparator(*token)) ++token;
+  if (isSeparator(*token)) return true;
+  for (const char* part = token;;) {
+    const char* end = part;
+    while (*end && !isSeparator(*end)) ++end;
+    if (end - part == 2 && part[0] == '.' && part[1] == '.') return true;
+    if (!*end) return false;
+    part = end + 1;
+  }
+}
 
 // Joins the data directory with the index's tokens: the text of io::PathName(dir,
 // token).m_path (one "/" between them, one leading separator of the token dropped,
@@ -111,15 +141,24 @@ void FileBundle::parseIndex(const lang::String& indexPath, const lang::String& d
   // A zero byte would end the text early and hide the records after it.
   if (std::memchr(text.get(), 0, size_t(n))) corrupted();
 
-  char* pos = text.get();
-  char* token = requireToken(&pos);
+  Tokens tokens(text.get());
+  char* token = tokens.require();
   Joiner joiner(dataDir);
+  // A listed name must not lead a file input stream to a file outside the data folder.
+  const auto inside = [&](const char* name, const char* what) {
+    if (leavesDataFolder(name, dataDir.length() == 0))
+      lang::throwError(DataCorruptedException(
+          lang::Format("Bundle index {0}, line {1,d}: the {2} \"{3}\" lies outside the data folder (an absolute "
+                       "path, or one with a \"..\" part)",
+                       indexPath, tokens.tokenLine(), what, name)));
+    return name;
+  };
   while (token) {
-    const lang::String bundle = joiner.join(token);
-    const lang::String member = joiner.join(requireToken(&pos));
-    const int offset = parseCount(requireToken(&pos));
-    const int size = parseCount(requireToken(&pos));
-    token = nextToken(&pos);
+    const lang::String bundle = joiner.join(inside(token, "bundle file"));
+    const lang::String member = joiner.join(inside(tokens.require(), "member"));
+    const int offset = parseCount(tokens.require());
+    const int size = parseCount(tokens.require());
+    token = tokens.next();
     addFile(member, bundle, offset, size);
   }
 }

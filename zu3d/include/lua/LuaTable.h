@@ -120,12 +120,19 @@ class LuaTable : public lang::Object {
   ///   for each byte of text (compiling included); beyond that the read throws
   ///   lua::LuaException "Saved table text {0} needs more than {1} MiB of memory", {0}
   ///   the stream's name and {1} that allowance.
-  /// - Its statements run for at most half a second, plus half a second for each MiB
-  ///   of text; a chunk that runs longer (a loop) is stopped with lua::LuaException
-  ///   "saved table text runs too long" (and Lua's position and trace text).
-  /// A read that fails leaves the interpreter as usable as before: the game's scripts
-  /// keep their libraries and string methods, with no limit on memory or time. The
-  /// fields assigned before the failure stay in the table.
+  /// - Its statements may do at most 1,000,000 units of work, plus 16 for each byte of
+  ///   text. Every instruction costs a unit, plus one for each value it copies or
+  ///   makes and one for each 16 bytes of the strings it compares, converts or joins
+  ///   (one that joins strings also pays one for each 16 bytes the read has added to
+  ///   the interpreter). Real saved text needs less than two units per byte. A chunk
+  ///   that would do more (a loop) is stopped before the instruction that passes the
+  ///   budget, with lua::LuaException "saved table text runs too long" (and Lua's
+  ///   position and trace text).
+  /// The bounds count work and bytes, never time: a text reads, or fails, in the same
+  /// way on every machine, however fast or loaded. A read that fails leaves the
+  /// interpreter as usable as before: the game's scripts keep their libraries and
+  /// string methods, with no limit on memory or work. The fields assigned before the
+  /// failure stay in the table.
   void read(io::InputStream* in);
 
  protected:

@@ -9,10 +9,12 @@
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
 
+#include "InstructionWork.h"
+
 #include <lauxlib.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -281,7 +283,9 @@ void LuaTable::writeValueAt(io::OutputStream* out, int index, int indent, const 
 ** Saved-table text is data: one constructor per table and one assignment per field,
 ** so reading it runs a number of instructions proportional to its size and makes data
 ** proportional to it. A saved file is outside input, though, and it runs as a chunk.
-** Three things keep a hostile text from crashing, hanging or exhausting the process:
+** Three things keep a hostile text from crashing, hanging or exhausting the process,
+** and none of them depends on how fast the machine is, so a text reads, or fails, in
+** the same way everywhere:
 ** - No library function is reachable. The chunk's environment is the table alone,
 **   and the one way around that, the metatable that every string shares (its
 **   __index is the string library, so ("x"):rep(1e9) or s:find(p) would work), is
@@ -293,11 +297,19 @@ void LuaTable::writeValueAt(io::OutputStream* out, int index, int indent, const 
 **   so doubling a string by concatenation ends in Lua's memory error, which Lua
 **   recovers from. (Real saved text needs about 8 bytes per byte of text once read,
 **   and more while it compiles.)
-** - Time is bounded by a count hook that looks at the clock every READ_HOOK_INTERVAL
-**   instructions, with a deadline of a fixed floor plus a share per MiB of text (real
-**   text reads at some tens of MiB a second). Because no string can outgrow the
-**   memory cap, the slowest single instruction left (comparing or converting a
-**   string of some MiB) takes a few milliseconds, so the hook is never far behind.
+** - Work is budgeted: a count hook sees every instruction before it runs and charges
+**   it one unit, plus what it touches beyond its own few slots (InstructionWork):
+**   a unit per value it copies or makes, and a unit per READ_STRING_BYTES_PER_UNIT
+**   bytes of the strings it compares, converts or joins. An instruction that makes a
+**   string also pays a unit per READ_STRING_BYTES_PER_UNIT bytes the read has added
+**   to the interpreter: the new string is compared with the strings of its length
+**   that share its hash bucket, and the ones a text can line up there are among what
+**   it made. A text has a fixed floor of units plus a share per byte; one over its
+**   budget is stopped before the instruction that would pass it. As the charge bounds
+**   the instruction's work from above, a loop over a string of some MiB is stopped
+**   after a few rounds, not after thousands. Real text needs less than two units per
+**   byte: a constant, a slot in its table and a share of the table's size per value,
+**   and it joins no strings.
 ** A hostile text needs only a few dozen bytes, so it gets the floors.
 ** Everything is put back when the read ends, however it ends: the game's own scripts
 ** run with their libraries and without limits.
@@ -307,16 +319,31 @@ namespace {
 
 const size_t READ_MEMORY_FLOOR = size_t(32) << 20;  // bytes any read may add
 const size_t READ_MEMORY_PER_BYTE = 16;             // bytes a read may add per byte of text
-const double READ_TIME_FLOOR = 0.5;                 // seconds any chunk may run
-const double READ_TIME_PER_MIB = 0.5;               // seconds more per MiB of text
-const int READ_HOOK_INTERVAL = 100;                 // instructions between looks at the clock
+const uint64_t READ_WORK_FLOOR = 1000000;           // units of work any chunk may do
+const uint64_t READ_WORK_PER_BYTE = 16;             // units more per byte of text
+const size_t READ_STRING_BYTES_PER_UNIT = 16;       // string bytes one unit pays for
 
-// When the running read must end. Reads do not nest (the chunk sees nothing that could
+// The running read's budget. Reads do not nest (the chunk sees nothing that could
 // start one), and everything here runs on the main thread.
-std::chrono::steady_clock::time_point s_readDeadline;
+struct ReadBudget {
+  const size_t* memoryInUse;  // what the interpreter holds, as its allocator counts it
+  size_t memoryAtStart;       // what it held when the read began
+  uint64_t unitsLeft;
+};
+ReadBudget s_readBudget;
 
-void readDeadlineHook(lua_State* L, lua_Debug*) {
-  if (std::chrono::steady_clock::now() > s_readDeadline) luaL_error(L, "saved table text runs too long");
+void readBudgetHook(lua_State* L, lua_Debug*) {
+  const InstructionWork work = nextInstructionWork(L);
+  uint64_t units = 1 + work.values + work.stringBytes / READ_STRING_BYTES_PER_UNIT;
+  if (work.makesString) {
+    const size_t inUse = *s_readBudget.memoryInUse;
+    if (inUse > s_readBudget.memoryAtStart) units += (inUse - s_readBudget.memoryAtStart) / READ_STRING_BYTES_PER_UNIT;
+  }
+  if (units > s_readBudget.unitsLeft) {
+    s_readBudget.unitsLeft = 0;
+    luaL_error(L, "saved table text runs too long");
+  }
+  s_readBudget.unitsLeft -= units;
 }
 
 }  // namespace
@@ -338,11 +365,10 @@ class LuaTable::ReadConfinement {
     lua_pushnil(L);
     lua_setmetatable(L, m_slot);
 
-    const double seconds = READ_TIME_FLOOR + READ_TIME_PER_MIB * (textBytes > 0 ? textBytes : 0) / double(1 << 20);
-    s_readDeadline = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(seconds));
-    lua_sethook(L, readDeadlineHook, LUA_MASKCOUNT, READ_HOOK_INTERVAL);
+    s_readBudget.memoryInUse = &state->m_memoryInUse;
+    s_readBudget.memoryAtStart = state->m_memoryInUse;
+    s_readBudget.unitsLeft = READ_WORK_FLOOR + READ_WORK_PER_BYTE * uint64_t(textBytes > 0 ? textBytes : 0);
+    lua_sethook(L, readBudgetHook, LUA_MASKCOUNT, 1);
     state->m_memoryRefused = false;
     state->m_memoryLimit = state->m_memoryInUse + m_allowance;
   }

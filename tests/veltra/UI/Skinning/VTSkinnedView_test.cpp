@@ -1,7 +1,7 @@
 // Skinned views on the headless screen: a skin of solid-colour pictures (background, item
-// rectangles, depressed images, switches, badges, online status), texts judged by their
-// ink, the form model through switches and the text field, touches, and remote pictures
-// from the local fake service.
+// rectangles, depressed images and the element's depressed item, switches, badges, online
+// status), texts judged by their ink, the form model through switches and the text field,
+// touches, and remote pictures from the local fake service.
 
 #include "../ThemeFixture.h"
 
@@ -151,6 +151,34 @@ TEST_F(VTSkinnedViewTest, ItemsDrawInTheirRectanglesAndTheBackgroundFillsTheView
   v->setNeedsDisplay();
   draw();
   EXPECT_TRUE(regionIs(50, 110, 20, 20, BLUE));   // a disabled item is not drawn
+}
+
+// The element's "depressedbutton": the item it names shows its depressed picture from the
+// start (a tab without one that loads shows its own); an element naming another item
+// moves it there; one without the key, or with a value that is no text, leaves it.
+TEST_F(VTSkinnedViewTest, TheItemTheElementNamesDepressedIsDrawnPressed) {
+  lang::Ptr<VTSkinnedView> v = show(json{{"depressedbutton", "ok"}}, rowSkin(), Rect(10, 100, 300, 100));
+  EXPECT_EQ(v->depressedButton(), "ok");
+  draw();
+  EXPECT_TRUE(regionIs(50, 110, 20, 20, WHITE));
+  const struct {
+    json element;
+    const char* depressed;
+    std::uint32_t ok;
+  } steps[] = {
+      {json{{"depressedbutton", "tab1"}}, "tab1", GREEN},
+      {json::object(), "tab1", GREEN},
+      {json{{"depressedbutton", 3}}, "tab1", GREEN},
+      {json{{"depressedbutton", "ok"}, {"ok", "https://example.org/ok"}}, "ok", WHITE},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.element.dump());
+    v->updateWithUIElementFormModelShouldCache(s.element, nullptr, false);
+    EXPECT_EQ(v->depressedButton(), s.depressed);
+    draw();
+    EXPECT_TRUE(regionIs(50, 110, 20, 20, s.ok));
+    EXPECT_TRUE(regionIs(80, 130, 20, 20, GREEN));  // tab1 has no depressed picture
+  }
 }
 
 TEST_F(VTSkinnedViewTest, OnlineStatusFollowsReachability) {

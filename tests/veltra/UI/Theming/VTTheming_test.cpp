@@ -201,10 +201,11 @@ TEST_F(VTThemingTest, ColourStrings) {
     float r, g, b, a;
   };
   const Case cases[] = {
-      {"1A2B3C", true, 26 / 255.f, 43 / 255.f, 60 / 255.f, 1.f},
-      {"FFFFFF80", true, 1.f, 1.f, 1.f, 128 / 255.f},
-      {"ff0000FF", true, 1.f, 0.f, 0.f, 1.f},
-      {"1G2HZZ", true, 1 / 255.f, 2 / 255.f, 0.f, 1.f},  // a pair reads as far as its digits go
+      {"1A2B3C", true, 26 / 256.f, 43 / 256.f, 60 / 256.f, 1.f},
+      {"FFFFFF80", true, 0.99609375f, 0.99609375f, 0.99609375f, 0.5f},  // pairs count in 256ths
+      {"ff0000FF", true, 0.99609375f, 0.f, 0.f, 0.99609375f},
+      {"000000", true, 0.f, 0.f, 0.f, 1.f},
+      {"1G2HZZ", true, 1 / 256.f, 2 / 256.f, 0.f, 1.f},  // a pair reads as far as its digits go
       {"12345", false, 0, 0, 0, 0},
       {"", false, 0, 0, 0, 0},
       {"1234567", false, 0, 0, 0, 0},
@@ -235,7 +236,7 @@ TEST_F(VTThemingTest, MasterSkinSettings) {
   EXPECT_EQ(theming()->getMasterConfigTableSeparatorStyle(), VTTableSeparatorStyleSingleLine);
   EXPECT_EQ(theming()->getMasterConfigTableHeaderHeight(), INT_MAX);  // held, not wrapped
   EXPECT_EQ(theming()->getMasterConfigScrollIndicatorStyle(), VTScrollIndicatorStyleWhite);
-  EXPECT_EQ(theming()->getMasterConfigShortcutColorFromId("red")->argb(), 0xFFFF0000u);
+  EXPECT_EQ(theming()->getMasterConfigShortcutColorFromId("red")->argb(), 0xFFFE0000u);  // "FF" is 255/256
   EXPECT_FALSE(theming()->getMasterConfigShortcutColorFromId("blue"));
 
   for (const json& value : {json("black"), json(3)}) {

@@ -31,8 +31,10 @@ const std::uint32_t ROW_BG = 0xFF402000, TALL_BG = 0xFF004020, BAR_BG = 0xFF6060
 
 struct GameDelegate : VeltraSessionDelegate {
   int deactivated = 0;
+  std::vector<bool> splashAnswers;
   std::vector<std::string> challenges;
   void veltraUiDeactivated() override { ++deactivated; }
+  void splashScreenFinishedWithActivateVeltra(bool activate) override { splashAnswers.push_back(activate); }
   void challengeStartedWithGameConfig(const std::string& config) override { challenges.push_back(config); }
 };
 

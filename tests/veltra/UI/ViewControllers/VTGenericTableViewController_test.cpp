@@ -1,7 +1,8 @@
 // Table pages against the local fake service, on the headless screen: rows, their heights
 // and reused cells after scrolling, clipping to the page area, the highlight of a tapped
-// row, confirmations, the no-connection dialog, the refresh of mutable pages, prefetched
-// links, "selectall", and rows of image sources this system lacks.
+// row, confirmations, the no-connection dialog, a page an old system's service refuses,
+// the refresh of mutable pages, prefetched links, "selectall", and rows of image sources
+// this system lacks.
 
 #include "ClientUIFixture.h"
 
@@ -14,7 +15,10 @@
 #include <platform/reachability.h>
 #include <ui/ImagePickerController.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -84,6 +88,37 @@ TEST_F(TablePageTest, RowsHeightsAndReusedCellsShowTheRightElementsAfterScrollin
     EXPECT_EQ(cell->indexPath(), p);  // the keyboard notifications carry it
   }
   EXPECT_LT(table->reusableCellCount() + visible.size(), 16u);  // cells were reused, not made per row
+}
+
+// A row may name its depressed button ("depressedbutton"); a reused cell shows what its
+// own row names, never what the row it showed before named.
+TEST_F(TablePageTest, ReusedCellsShowTheDepressedButtonOfTheirOwnRow) {
+  json rows = json::array();
+  for (int i = 0; i < 60; ++i) {
+    json r = {{"type", "choicerow"}, {"label", "Row " + std::to_string(i)}};
+    if (i % 7 == 0) r["depressedbutton"] = "pick";
+    rows.push_back(r);
+  }
+  m_fake.setPage("choices.vuid", page("Choices", rows));
+  open(m_fake.baseURL() + "choices.vuid");
+  ui::TableView* table = shown()->tableView();
+  for (int round = 0; round < 12; ++round) {
+    if (round > 0) drag(300, 20);
+    screen().drawFrame();
+    for (const IndexPath& p : table->indexPathsForVisibleRows()) {
+      SCOPED_TRACE(p.row);
+      auto* cell = dynamic_cast<VTSkinnedTableViewCell*>(table->cellForRowAtIndexPath(p));
+      ASSERT_TRUE(cell);
+      const bool pressed = p.row % 7 == 0;
+      EXPECT_EQ(cell->skinnedView()->depressedButton(), pressed ? "pick" : "");
+      const ui::Rect r = table->rectForRowAtIndexPath(p);
+      const ui::Point button = table->convertPointToView(ui::Point(278, r.minY() + 22), nullptr);
+      if (button.y > 40 && button.y < 300) {
+        EXPECT_TRUE(screen().gl().pixelIs(int(button.x), int(button.y), pressed ? zutest::TAB_ON : zutest::TAB));
+      }
+    }
+  }
+  EXPECT_GT(table->indexPathsForVisibleRows().front().row, 40);  // the rows were scrolled through
 }
 
 TEST_F(TablePageTest, DraggedRowsStayInsideThePageArea) {
@@ -160,6 +195,67 @@ TEST_F(TablePageTest, TheNoConnectionDialogClosesTheInterfaceOnTheFirstPageAndGo
   EXPECT_EQ(stack(), std::vector<std::string>{"profile.vuid"});
   EXPECT_EQ(shown()->title(), "Profile");
   EXPECT_EQ(game.deactivated, 1);
+}
+
+// On a system of major version 2 the service answers a request it cannot serve with 400:
+// the page reloads the navigation page and fails, which takes the player one page back,
+// or closes the interface when it was the first page of this opening. The refused record
+// stays queued, so the reload asks for the page once more; that second refusal must not
+// take the player a second page back.
+TEST_F(TablePageTest, APageRefusedByAnOldSystemGoesBackOnePageAndReloadsTheNavigationPage) {
+  platform::DeviceInfo device = platform::device();
+  device.systemVersion = "2.2.1";
+  platform::setDeviceForTesting(&device);
+  zutest::FakeResponse refused;
+  refused.status = 400;
+  refused.body = zutest::FakeVeltraService::pageEnvelope(page("Refused", json::array({row("Never shown")})));
+  m_fake.setResponse("GET", "/veltra/old.vuid", refused);
+  m_fake.setPage("friends.vuid", page("Friends", json::array({row("Old", "old.vuid")})));
+  open();
+  tapRow(0);
+  settle();
+  ASSERT_EQ(stack(), (std::vector<std::string>{"profile.vuid", "friends.vuid"}));
+  const size_t navFetches = m_fake.requestsTo("/veltra/globalnav.vuid").size();
+
+  // The first answer waits until the refused page has slid in and shows its spinner.
+  std::atomic<bool> answer{false};
+  std::atomic<int> asked{0};
+  m_fake.setRequestObserver([&](const zutest::RecordedRequest& r) {
+    if (r.route() != "/veltra/old.vuid" || asked++ > 0) return;
+    for (int i = 0; i < 10000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  tapRow(0);
+  for (int i = 0; i < 10; ++i) advance(0.05);
+  ASSERT_EQ(stack(), (std::vector<std::string>{"profile.vuid", "friends.vuid", "old.vuid"}));
+  ASSERT_TRUE(shown() && shown()->_tabLoadingView());
+  answer = true;
+  settle(1.0);
+  EXPECT_EQ(m_fake.requestsTo("/veltra/globalnav.vuid").size(), navFetches + 1);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"profile.vuid", "friends.vuid"}));  // one page back, no further
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(shown()->title(), "Friends");
+  EXPECT_EQ(shown()->_modalViewController(), nullptr);  // no dialog: the page just went
+  EXPECT_EQ(shown()->view()->frame(), Rect(0, 0, 320, 320));
+  EXPECT_EQ(game.deactivated, 0);
+  // Nothing asks for the refused page again on its own.
+  const size_t refusals = m_fake.requestsTo("/veltra/old.vuid").size();
+  EXPECT_LE(refusals, 2u);
+  settle(3.0);
+  EXPECT_EQ(m_fake.requestsTo("/veltra/old.vuid").size(), refusals);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"profile.vuid", "friends.vuid"}));
+  m_fake.setRequestObserver(nullptr);
+
+  // As the first page of an opening, it closes the interface.
+  nav->view()->removeFromSuperview();
+  nav = nullptr;
+  VTPrivateSession::sharedInstance()->set_rootViewController(nullptr);
+  settle();
+  VTTheming::sharedInstance()->setCurrentTheme("zarnok_002");
+  VTPrivateSession::sharedInstance()->activateMainUIOnTabIdWithUrlString("profiletab", m_fake.baseURL() + "old.vuid");
+  settle(1.0);
+  EXPECT_EQ(game.deactivated, 1);
+  EXPECT_EQ(VTPrivateSession::sharedInstance()->_rootViewController(), nullptr);
+  EXPECT_EQ(screen().window().subviews().size(), 0u);
 }
 
 TEST_F(TablePageTest, AMutablePageIsFetchedAgainOnceAfterOneSecond) {

@@ -1,5 +1,6 @@
 // The navigation controller against the local fake service, on the headless screen: the
-// launch choice, tabs, back, the keyboard's page areas and rotation, the client's own
+// launch choice, tabs, back, the navigation page reloaded for a page that asks for it,
+// the keyboard's page areas and rotation, the client's own
 // "veltra://" actions and logging out, form submission as JSON and URL-encoded fields,
 // contacts and location, the photo upload, "no_cache" and "nostackpush", challenge starts,
 // push notices, and links that lead away from the service.
@@ -19,6 +20,7 @@
 #include <platform/reachability.h>
 #include <platform/textinput.h>
 #include <ui/Animation.h>
+#include <ui/Application.h>
 #include <ui/ImagePickerController.h>
 
 #include <support/ImageWriters.h>
@@ -241,6 +243,43 @@ TEST_F(NavTest, BackSlidesThePageOutAndOnTheOnlyBasicPageClosesTheInterface) {
   tapBar(40, 20);
   EXPECT_EQ(game.deactivated, 1);
   EXPECT_EQ(nav->view()->superview(), nullptr);
+}
+
+// A page whose cache control says "update_global_nav" has the navigation page fetched
+// again when it arrives, and the bars show the new one (its badge here) and keep the
+// chosen tab; a page without the word leaves the navigation page alone.
+TEST_F(NavTest, APageMarkedUpdateGlobalNavReloadsTheNavigationPageIntoTheBars) {
+  const auto navPage = [](const std::string& badge) {
+    return json{{"uitype", "toplevel"}, {"cache", "basedata"}, {"uidata", {{"type", "globalnav"}, {"leaderboardtab", badge}}}};
+  };
+  m_fake.setPage("globalnav.vuid", navPage("1"));
+  m_fake.setPage("profile.vuid", page("Profile", json::array({row("Friends", "friends.vuid"), row("Scores", "scores.vuid")})));
+  m_fake.setPage("scores.vuid", page("Scores", json::array({row("Best")}), "update_global_nav"));
+  open();
+  screen().drawFrame();
+  EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 1);
+  const size_t navFetches = m_fake.requestsTo("/veltra/globalnav.vuid").size();
+  ASSERT_GE(navFetches, 1u);
+  m_fake.setPage("globalnav.vuid", navPage("4"));
+
+  tapRow(0);
+  settle();
+  EXPECT_EQ(stack(), (std::vector<std::string>{"profile.vuid", "friends.vuid"}));
+  EXPECT_EQ(m_fake.requestsTo("/veltra/globalnav.vuid").size(), navFetches);
+  tapBar(40, 20);  // back
+  settle();
+  tapRow(1);
+  settle();
+  EXPECT_EQ(stack(), (std::vector<std::string>{"profile.vuid", "scores.vuid"}));
+  EXPECT_EQ(m_fake.requestsTo("/veltra/globalnav.vuid").size(), navFetches + 1);
+  for (VTSkinnedView* bar : {nav->_portraitNavBarView(), nav->_landscapeNavBarView()}) {
+    EXPECT_EQ(bar->_uiElement()["leaderboardtab"], "4");
+    EXPECT_EQ(bar->depressedButton(), "profiletab");
+  }
+  screen().drawFrame();
+  EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 4);
+  EXPECT_TRUE(screen().gl().pixelIs(40, 440, zutest::TAB_ON));
+  EXPECT_TRUE(screen().gl().pixelIs(120, 440, zutest::TAB));
 }
 
 TEST_F(NavTest, TheKeyboardShrinksThePageAreaInBothOrientations) {

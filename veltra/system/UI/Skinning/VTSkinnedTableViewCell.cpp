@@ -31,6 +31,9 @@ void VTSkinnedTableViewCell::updateWithUIElementFormModelShouldCache(const json&
     VTCheckFailed("[VTSkinnedTableViewCell] no skinned view while trying to updateWithUIDescription");
     return;
   }
+  // A cell's depressed item comes from its row alone (the element's "depressedbutton",
+  // or a switch's value): a reused cell must not keep the one of the row it drew before.
+  view->setDepressedButton("");
   view->updateWithUIElementFormModelShouldCache(element, formModel, shouldCache);
   // A reused cell may now draw a row that links somewhere, or one that does not.
   view->set_shouldHighlightOnTouch(element.is_object() && element.contains("href"));

@@ -27,7 +27,8 @@ class VTSkinnedTableViewCell : public ui::TableViewCell {
 
   /// The content view's subview with the tag 3001, or null.
   VTSkinnedView* skinnedView() const;
-  /// A new element, form model and cache flag for the skinned view, and a redraw.
+  /// A new element, form model and cache flag for the skinned view, and a redraw. The
+  /// depressed item is the new row's (none unless its element names one).
   void updateWithUIElementFormModelShouldCache(const nlohmann::json& element, const lang::Ptr<VTFormModel>& formModel,
                                                bool shouldCache);
   /// Lets the skinned view fit its stretchy text and answers its height.

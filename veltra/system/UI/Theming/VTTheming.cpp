@@ -435,7 +435,8 @@ std::optional<ui::Color> VTTheming::uiColorFromString(const std::string& text) {
     VTCheckFailed("[VTTheming] a colour string is not 6 or 8 characters in uiColorFromString");
     return std::nullopt;
   }
-  // A pair reads as far as hexadecimal digits go: "1G" is 1, "G1" is 0.
+  // A pair reads as far as hexadecimal digits go: "1G" is 1, "G1" is 0. Pairs count in
+  // 256ths, so "80" is exactly one half and "FF" is 0.99609375, just under full.
   auto pair = [&text](size_t at) {
     int value = 0;
     for (size_t i = at; i < at + 2; ++i) {
@@ -451,7 +452,7 @@ std::optional<ui::Color> VTTheming::uiColorFromString(const std::string& text) {
         break;
       value = value * 16 + digit;
     }
-    return float(value) / 255.f;
+    return float(value) / 256.f;
   };
   return ui::Color(pair(0), pair(2), pair(4), text.size() == 8 ? pair(6) : 1.f);
 }

@@ -78,8 +78,8 @@ class VTTheming : public lang::Object {
   /// VTImage's limits.
   lang::Ptr<ui::Image> getImageFromPath(const std::string& path);
   /// RRGGBB or RRGGBBAA: each pair read as a hexadecimal number (as far as hexadecimal
-  /// digits go) divided by 255; alpha 1 without the fourth pair. Any other length fails
-  /// a check and gives no colour.
+  /// digits go) divided by 256 ("FF" is 0.99609375); alpha 1 without the fourth pair.
+  /// Any other length fails a check and gives no colour.
   static std::optional<ui::Color> uiColorFromString(const std::string& text);
   /// The colour of the master skin's entry under key; none without one.
   std::optional<ui::Color> getMasterConfigShortcutColorFromId(const std::string& key);

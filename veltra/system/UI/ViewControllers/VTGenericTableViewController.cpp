@@ -273,7 +273,11 @@ void VTGenericTableViewController::fetchUpdateNotification(const platform::Notif
         showDialog(VTTheming::sharedInstance()->uiDescriptionForNoConnection());
       }
     } else if (status == VTFetchURLBadRequest) {
-      if (m_globalNavController) {
+      // The refused record stays queued, and the reload below starts it again; its second
+      // refusal can arrive while this page is still sliding out. A page fails once: a
+      // second report would take the player a second page back.
+      if (m_globalNavController && !m_failedToLoad) {
+        m_failedToLoad = true;
         m_globalNavController->loadUiDescription();
         m_globalNavController->genericTableViewControllerFailedToLoadPage(this);
       }

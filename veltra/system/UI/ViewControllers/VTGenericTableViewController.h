@@ -120,6 +120,7 @@ class VTGenericTableViewController : public ui::TableViewController, public VTMo
   std::shared_ptr<platform::Timer> m_linkTimer;         // the pending link's post
   std::map<std::string, nlohmann::json> m_skins;        // skin descriptions by type, read once
   bool m_cacheCells = false;  // the page's "basedata": its cells' remote images are kept
+  bool m_failedToLoad = false;  // the navigation controller was told the page failed (status 3)
 
   void setUp();
   const nlohmann::json& skinForType(const std::string& type);

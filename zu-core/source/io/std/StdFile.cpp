@@ -2,6 +2,7 @@
 
 #include <io/IOException.h>
 #include <lang/TempBuffer.h>
+#include <platform/files.h>
 
 #include <climits>
 
@@ -41,10 +42,23 @@ int bytesToEnd(FILE* f) {
   return end - pos > INT_MAX ? INT_MAX : int(end - pos);
 }
 
-void write(FILE* f, const void* data, int size, const lang::String& name) {
+bool openReplacement(platform::FileReplacement& file, const lang::String& path, int pathBufferSize) {
+  lang::ByteTempBuffer buf(pathBufferSize);
+  char* target = buf.as<char>();
+  // A path that would be cut names another file: refuse it instead.
+  if (!lang::String::cpy(target, pathBufferSize, path) || target[0] == 0) return false;
+  return file.open(target);
+}
+
+void write(platform::FileReplacement& file, const void* data, int size, const lang::String& name) {
   if (size <= 0) return;
-  if (!f || std::fwrite(data, 1, size_t(size), f) != size_t(size))
+  if (!file.write(data, size_t(size)))
     lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", name, size)));
+}
+
+void commit(platform::FileReplacement& file, long long written, const lang::String& name) {
+  if (file.isOpen() && !file.commit())
+    lang::throwError(IOException(lang::Format("Failed to write {1} bytes to {0}", name, double(written))));
 }
 
 }  // namespace stdfile

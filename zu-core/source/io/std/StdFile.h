@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+namespace platform {
+class FileReplacement;
+}
+
 namespace io {
 namespace stdfile {
 
@@ -23,9 +27,17 @@ FILE* open(const lang::String& path, int pathBufferSize, const char* mode);
 /// -1 when one of the position calls failed. The position is restored.
 int bytesToEnd(FILE* f);
 
-/// Writes size bytes to f, throwing io::IOException "Failed to write {1} bytes to {0}"
-/// when they are not all written or f is null.
-void write(FILE* f, const void* data, int size, const lang::String& name);
+/// Opens a replacement of path (no longer than pathBufferSize - 1 bytes, else false is
+/// returned without trying; a path is never cut). False when it cannot be opened.
+bool openReplacement(platform::FileReplacement& file, const lang::String& path, int pathBufferSize);
+
+/// Writes size bytes (nothing for 0 or less) to file, throwing io::IOException "Failed
+/// to write {1} bytes to {0}" when they are not all written or file is not open.
+void write(platform::FileReplacement& file, const void* data, int size, const lang::String& name);
+
+/// Commits file when it is open, throwing io::IOException "Failed to write {1} bytes to
+/// {0}" with written when that fails (the target keeps its old contents).
+void commit(platform::FileReplacement& file, long long written, const lang::String& name);
 
 }  // namespace stdfile
 }  // namespace io
