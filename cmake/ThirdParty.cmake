@@ -6,7 +6,10 @@
 #          library file is compiled as C++, so Lua errors are C++ throws and a
 #          protected call also catches native exceptions; math.random computes its
 #          ratio in double so that math.random(m) can never yield m + 1.
-#   Box2D: linear slop 0.05, linear sleep tolerance 0.1, time to sleep 0.25 s.
+#   Box2D: linear slop 0.05, linear sleep tolerance 0.1, time to sleep 0.25 s; and its
+#          settings header is ours (cmake/box2d/b2_user_settings.h, the library's
+#          B2_USER_SETTINGS), which keeps the library's defaults but takes its heap
+#          memory from an allocator that keeps the step's large scratch blocks for reuse.
 #
 # Neither library is instrumented by the sanitizers.
 
@@ -93,7 +96,16 @@ zu_patch("${B2_COMMON}" "#define b2_linearSleepTolerance\t\t(0.01f * b2_lengthUn
                         "#define b2_linearSleepTolerance\t\t(0.1f * b2_lengthUnitsPerMeter)")
 
 file(GLOB_RECURSE BOX2D_SOURCES "${BOX2D_DIR}/src/*.cpp")
+set(B2_USER_DIR "${PROJECT_SOURCE_DIR}/cmake/box2d")
 add_library(zu_box2d STATIC ${BOX2D_SOURCES})
-target_include_directories(zu_box2d SYSTEM PUBLIC "${BOX2D_DIR}/include")
+target_include_directories(zu_box2d SYSTEM PUBLIC "${BOX2D_DIR}/include" "${B2_USER_DIR}")
 target_include_directories(zu_box2d PRIVATE "${BOX2D_DIR}/src")
+target_compile_definitions(zu_box2d PUBLIC B2_USER_SETTINGS)
 target_compile_options(zu_box2d PRIVATE -w)
+# The allocator of the settings header is our code, built as ours (zu_target_defaults).
+add_library(zu_box2d_memory STATIC "${B2_USER_DIR}/b2_user_memory.cpp")
+target_include_directories(zu_box2d_memory SYSTEM PRIVATE "${BOX2D_DIR}/include")
+target_include_directories(zu_box2d_memory PRIVATE "${B2_USER_DIR}")
+target_compile_definitions(zu_box2d_memory PRIVATE B2_USER_SETTINGS)
+zu_target_defaults(zu_box2d_memory)
+target_link_libraries(zu_box2d PUBLIC zu_box2d_memory)

@@ -10,6 +10,9 @@
 // drawing then counts as the script's). The frame loop's thread is stopped after
 // launch and frames are run directly on the main thread, so no thread hand-over is
 // timed.
+#include "../support/FrameClock.h"
+#include "../support/HeapCounter.h"
+
 #include <GameApp.h>
 #include <GameLua.h>
 
@@ -21,6 +24,7 @@
 #include <platform/folders.h>
 #include <platform/gl.h>
 #include <platform/headless.h>
+#include <platform/heap.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +41,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,8 +51,9 @@ const char* const USAGE =
     "Runs the game whose bundle folder is BUNDLE (the folder that holds data_iphone/\n"
     "and the game's zu.settings) on the headless back end: launches it, runs one frame,\n"
     "starts the level, then runs the timed frames, the clock moving a fixed step\n"
-    "before each. Prints the median, the 95th percentile and the largest wall and CPU\n"
-    "time per frame of each part of the frame:\n"
+    "before each. Prints the mean, the median, the 95th percentile and the largest wall\n"
+    "and CPU time per frame of each part of the frame (frames that step the world and\n"
+    "frames that do not take turns, so the mean is the figure to compare):\n"
     "  physics      the world's fixed steps (contacts and the damage model included)\n"
     "               and the particles' motion\n"
     "  publication  screen, zoom and touches; poses, object states, joints; rolling\n"
@@ -59,9 +65,16 @@ const char* const USAGE =
     "  present      closing the scene, presenting, and waiting until GL has drawn\n"
     "               the frame (glFinish)\n"
     "  other        the rest: the shell's step, input, the scene's start and clear\n"
-    "and the whole frame; then the time from launch to the end of the first frame and\n"
-    "the peak resident memory. CPU time is the process's (Mesa's rasteriser threads and\n"
-    "the sound output's thread included).\n"
+    "and the whole frame; then the time from the process's start to the end of the\n"
+    "first frame (wall time to within the system's clock tick, usually 10 ms) and the\n"
+    "peak resident memory. CPU time is the process's (Mesa's rasteriser threads and the\n"
+    "sound output's thread included). Last, the heap allocations per timed frame (mean\n"
+    "calls and bytes): the program's own (the engine, Box2D and the C and C++ runtimes\n"
+    "they call), the Lua interpreter's and the shared libraries' (Mesa, OpenAL); a\n"
+    "build with AddressSanitizer or ThreadSanitizer does not count them.\n"
+    "\n"
+    "A quit request of the game on the last timed frame ends the run as planned; one on\n"
+    "an earlier frame is an error.\n"
     "\n"
     "Options:\n"
     "  --level=NAME       the level: the main script's startLevel(NAME) when it has\n"
@@ -79,71 +92,11 @@ const char* const USAGE =
     "ZU_SAVE_KEY), as for the game itself. Sound goes to OpenAL Soft's null output\n"
     "unless ALSOFT_DRIVERS says otherwise.\n";
 
-enum Part { PHYSICS, PUBLICATION, SCRIPT, DRAW, PRESENT, OTHER, PART_COUNT };
-const char* const PART_NAMES[PART_COUNT] = {"physics", "publication", "script", "draw", "present", "other"};
-
-double seconds(clockid_t clock) {
-  timespec t;
-  clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// Where the time of one frame goes: every switch books the time since the last one to
-// the part that was running.
-class FrameClock : public GameLua::FrameObserver {
- public:
-  void begin() {
-    for (int i = 0; i < PART_COUNT; ++i) m_wall[i] = m_cpu[i] = 0.0;
-    m_done = false;
-    m_part = OTHER;
-    m_lastWall = seconds(CLOCK_MONOTONIC);
-    m_lastCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
-  }
-  void switchTo(Part part) {
-    const double wall = seconds(CLOCK_MONOTONIC);
-    const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    m_wall[m_part] += wall - m_lastWall;
-    m_cpu[m_part] += cpu - m_lastCpu;
-    m_lastWall = wall;
-    m_lastCpu = cpu;
-    m_part = part;
-  }
-  void phaseBegins(GameLua::FramePhase phase) override {
-    switch (phase) {
-      case GameLua::PHASE_PUBLICATION: switchTo(PUBLICATION); break;
-      case GameLua::PHASE_PHYSICS: switchTo(PHYSICS); break;
-      case GameLua::PHASE_SCRIPT: switchTo(SCRIPT); break;
-      case GameLua::PHASE_DONE:
-        switchTo(PRESENT);
-        m_done = true;
-        break;
-    }
-  }
-  // The drawing functions' wrappers.
-  int drawBegins(lua::LuaState*) {
-    m_beforeDraw = m_part;
-    switchTo(DRAW);
-    return 0;
-  }
-  int drawEnds(lua::LuaState*) {
-    switchTo(m_beforeDraw);
-    return 0;
-  }
-  /// Whether the game's update ran to its end since begin (an exception ends it early,
-  /// and the shell only reports it to the debug output).
-  bool done() const { return m_done; }
-  double wall(int part) const { return m_wall[part]; }
-  double cpu(int part) const { return m_cpu[part]; }
-
- private:
-  double m_wall[PART_COUNT] = {};
-  double m_cpu[PART_COUNT] = {};
-  Part m_part = OTHER;
-  Part m_beforeDraw = SCRIPT;
-  bool m_done = false;
-  double m_lastWall = 0.0;
-  double m_lastCpu = 0.0;
-};
+using frameclock::FrameClock;
+using frameclock::OTHER;
+using frameclock::PART_COUNT;
+using frameclock::PART_NAMES;
+using frameclock::seconds;
 
 struct Options {
   std::string bundle;
@@ -198,17 +151,47 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
-// Median, 95th percentile (nearest rank) and largest, in milliseconds.
+// Mean, median, 95th percentile (nearest rank) and largest, in milliseconds.
 struct Spread {
-  double median, p95, max;
+  double mean, median, p95, max;
 };
 
 Spread spread(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
+  double sum = 0.0;
+  for (double v : values) sum += v;
   const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
   const std::size_t rank = std::size_t(std::ceil(0.95 * double(n)));
-  return Spread{median * 1e3, values[std::max<std::size_t>(rank, 1) - 1] * 1e3, values[n - 1] * 1e3};
+  return Spread{sum / double(n) * 1e3, median * 1e3, values[std::max<std::size_t>(rank, 1) - 1] * 1e3,
+                values[n - 1] * 1e3};
+}
+
+// Seconds from the process's start to now on the boot-time clock, which the kernel
+// also counts the start in (in clock ticks); negative when it cannot be read.
+double secondsSinceProcessStart() {
+  FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return -1.0;
+  char line[1024];
+  const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  line[n] = 0;
+  // The command's name, in parentheses, may hold spaces: the fields count from after it.
+  const char* p = std::strrchr(line, ')');
+  if (!p) return -1.0;
+  // After it: the state (field 3) up to the start time (field 22).
+  unsigned long long start = 0;
+  int field = 2;
+  for (const char* c = p + 1; *c; ++c) {
+    if (*c != ' ') continue;
+    if (++field == 22) {
+      start = std::strtoull(c + 1, nullptr, 10);
+      break;
+    }
+  }
+  const long ticks = sysconf(_SC_CLK_TCK);
+  if (field != 22 || ticks <= 0) return -1.0;
+  return seconds(CLOCK_BOOTTIME) - double(start) / double(ticks);
 }
 
 // The harness's own hold on the game's interpreter and table.
@@ -277,8 +260,6 @@ int runHarness(const Options& options) {
   platform::setBundlePath(options.bundle);
   platform::setDocumentsPath(documents);
 
-  const double startWall = seconds(CLOCK_MONOTONIC);
-  const double startCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
   const std::int64_t step = std::llround(options.step * 1e6);
   int code = 0;
   {
@@ -292,20 +273,24 @@ int runHarness(const Options& options) {
     application.advanceTimeMicros(step);
     controller.update();
     platform::gl.glFinish();
-    const double firstWall = seconds(CLOCK_MONOTONIC) - startWall;
-    const double firstCpu = seconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
+    const double firstWall = secondsSinceProcessStart();
+    const double firstCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
 
     // Lets go of the game before the application ends it.
     std::unique_ptr<Harness> harness(new Harness(*app->getGameLua()));
     if (!options.level.empty()) harness->startLevel(options.level);
     FrameClock& clock = harness->clock();
+    const int lastFrame = options.warmup + options.frames;
     auto frame = [&](int number) {
       clock.begin();
       application.advanceTimeMicros(step);
       controller.update();
       platform::gl.glFinish();
       clock.switchTo(OTHER);
-      if (application.terminationRequested()) throw std::runtime_error("the game quit at frame " + std::to_string(number));
+      // The game may end the run itself, with its last frame.
+      if (application.terminationRequested() && number != lastFrame)
+        throw std::runtime_error("the game quit at frame " + std::to_string(number) + " of " +
+                                 std::to_string(lastFrame));
       if (!clock.done())
         throw std::runtime_error("frame " + std::to_string(number) + " ended early (an exception from the game)");
     };
@@ -313,6 +298,12 @@ int runHarness(const Options& options) {
 
     std::vector<double> wall[PART_COUNT + 1];
     std::vector<double> cpu[PART_COUNT + 1];
+    // Room for every frame first: the harness allocates nothing while it counts.
+    for (int p = 0; p <= PART_COUNT; ++p) {
+      wall[p].reserve(std::size_t(options.frames));
+      cpu[p].reserve(std::size_t(options.frames));
+    }
+    const heapcount::Totals heapBefore = heapcount::totals();
     for (int i = 0; i < options.frames; ++i) {
       frame(options.warmup + i + 1);
       double wallSum = 0.0;
@@ -327,19 +318,37 @@ int runHarness(const Options& options) {
       cpu[PART_COUNT].push_back(cpuSum);
     }
 
+    const heapcount::Totals heap = heapcount::since(heapBefore, heapcount::totals());
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     std::printf("zu-frames: %s, level %s, %d frames of %.3f ms (after %d warm-up frames)\n", options.bundle.c_str(),
                 options.level.empty() ? "(none)" : options.level.c_str(), options.frames, options.step * 1e3,
                 options.warmup);
-    std::printf("launch to the end of the first frame: %.1f ms wall, %.1f ms CPU\n", firstWall * 1e3, firstCpu * 1e3);
+    if (firstWall >= 0.0) {
+      std::printf("process start to the end of the first frame: %.0f ms wall, %.1f ms CPU\n", firstWall * 1e3,
+                  firstCpu * 1e3);
+    } else {
+      std::printf("process start to the end of the first frame: %.1f ms CPU (wall time unknown)\n", firstCpu * 1e3);
+    }
     std::printf("peak resident memory: %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
-    std::printf("%-12s %28s   %28s\n", "ms per frame", "wall: median    p95     max", "CPU: median    p95     max");
+    std::printf("%-12s %36s   %36s\n", "ms per frame", "wall: mean  median    p95     max",
+                "CPU: mean  median    p95     max");
     for (int p = 0; p <= PART_COUNT; ++p) {
       const Spread w = spread(wall[p]);
       const Spread c = spread(cpu[p]);
-      std::printf("%-12s %12.3f %7.3f %7.3f   %11.3f %7.3f %7.3f\n", p == PART_COUNT ? "frame" : PART_NAMES[p],
-                  w.median, w.p95, w.max, c.median, c.p95, c.max);
+      std::printf("%-12s %12.3f %7.3f %7.3f %7.3f   %11.3f %7.3f %7.3f %7.3f\n",
+                  p == PART_COUNT ? "frame" : PART_NAMES[p], w.mean, w.median, w.p95, w.max, c.mean, c.median, c.p95,
+                  c.max);
+    }
+    if (heapcount::counting()) {
+      const double n = double(options.frames);
+      std::printf("heap per frame: program %.1f allocations, %.1f KB; Lua %.1f allocations, %.1f KB; "
+                  "libraries %.1f allocations, %.1f KB\n",
+                  double(heap.programCalls) / n, double(heap.programBytes) / n / 1024.0, double(heap.luaCalls) / n,
+                  double(heap.luaBytes) / n / 1024.0, double(heap.libraryCalls) / n,
+                  double(heap.libraryBytes) / n / 1024.0);
+    } else {
+      std::printf("heap per frame: not counted in this build\n");
     }
     harness.reset();
     code = application.finish();
@@ -352,6 +361,8 @@ int runHarness(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The game's program sets the same policy at its start (zu3d/main).
+  platform::useFrameHeapPolicy();
   try {
     return runHarness(parseOptions(argc, argv));
   } catch (const lang::Exception& e) {

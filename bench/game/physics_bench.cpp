@@ -15,6 +15,7 @@
 //
 // A scene runs for 90 frames (3 s of the game), then is built anew outside the timing.
 #include "../zu3d/BenchScreen.h"
+#include "Scenes.h"
 #include "game/GameSetup.h"
 #include "support/TempFolder.h"
 
@@ -46,39 +47,14 @@ class GameLuaProbe {
 
 namespace {
 
+using benchscenes::Box;
+using benchscenes::PILE;
+using benchscenes::Scene;
+using benchscenes::TOWER;
+using benchscenes::sceneBoxes;
+
 const float FRAME = 1.f / 30.f;
 const int FRAMES_PER_SCENE = 90;
-
-// ---- Scenes ----------------------------------------------------------------------------
-
-struct Box {
-  float x, y, width, height, density;
-};
-
-enum Scene { PILE, TOWER };
-
-// Every scene stands on a static ground whose top is at y = 10.
-std::vector<Box> sceneBoxes(Scene scene, int count) {
-  std::vector<Box> boxes;
-  boxes.push_back(Box{0.f, 10.5f, 400.f, 1.f, 0.f});
-  for (int i = 0; i < count; ++i) {
-    if (scene == PILE) {
-      // Rows of 20 boxes, 1.3 apart, each row shifted and jittered, falling onto each
-      // other.
-      const int row = i / 20;
-      const int column = i % 20;
-      const float jitter = float((i * 37) % 11) * 0.04f;
-      boxes.push_back(Box{float(column) * 1.15f - 11.f + float(row % 2) * 0.5f + jitter,
-                          9.f - float(row) * 1.3f, 1.f, 1.f, 1.f});
-    } else {
-      // Towers of 25 boxes, 4 apart, each box 0.07 further right than the one below.
-      const int tower = i / 25;
-      const int level = i % 25;
-      boxes.push_back(Box{float(tower) * 4.f - 40.f + float(level) * 0.07f, 9.5f - float(level) * 1.0f, 1.f, 1.f, 1.f});
-    }
-  }
-  return boxes;
-}
 
 // ---- The game ------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // the environment, never on the command line.
 #include "GameTestSupport.h"
 
+#include "support/Commands.h"
 #include "support/ScopedEnv.h"
 
 #include <platform/folders.h>
@@ -11,13 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 using namespace gamecore;
 
@@ -42,14 +40,7 @@ std::string fieldsSorted(const std::string& text) {
 // Runs the program with the arguments (words for the shell) in the environment as it
 // is, and returns its exit code; output gets its standard output and standard error.
 int execute(const std::string& arguments, std::string* output) {
-  const std::string command = std::string("timeout 30 ") + ZU_GAME_PROGRAM + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buf[256];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output->append(buf, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return zutest::runCommand(std::string("timeout 30 ") + ZU_GAME_PROGRAM + " " + arguments, output);
 }
 
 size_t count(const std::string& text, const std::string& part) {

@@ -248,15 +248,15 @@ TEST_F(SampleTest, TheFrameHarnessSplitsTheFramesOfALevel) {
             0)
       << output;
   EXPECT_NE(output.find("level level1, 10 frames"), std::string::npos) << output;
-  EXPECT_NE(output.find("launch to the end of the first frame: "), std::string::npos) << output;
+  EXPECT_NE(output.find("process start to the end of the first frame: "), std::string::npos) << output;
   EXPECT_NE(output.find("peak resident memory: "), std::string::npos) << output;
   for (const char* part : {"physics", "publication", "script", "draw", "present", "other", "frame"}) {
     const std::size_t row = output.find("\n" + std::string(part) + " ");
     ASSERT_NE(row, std::string::npos) << part << "\n" << output;
-    // The row's wall median: above zero for the parts a level's frame always goes through.
-    const double median = std::strtod(output.c_str() + row + 1 + std::strlen(part), nullptr);
+    // The row's wall mean: above zero for the parts a level's frame always goes through.
+    const double mean = std::strtod(output.c_str() + row + 1 + std::strlen(part), nullptr);
     if (std::string(part) != "physics" && std::string(part) != "other") {
-      EXPECT_GT(median, 0.0) << part << "\n" << output;
+      EXPECT_GT(mean, 0.0) << part << "\n" << output;
     }
   }
 }

@@ -78,6 +78,30 @@ TEST(FileInputStream, ReadSeekSkipAndAvailable) {
   EXPECT_EQ(zutest::thrown<io::IOException>([&] { data.readInt(); }), "Unexpected end of file in " + path + ".");
 }
 
+// Read as a sound is read, a seek and a read of 8 KB at a time, through a file larger
+// than the stream's buffer: on from where the last read ended, to the same place again,
+// back and forth across the buffer's edges, and over the end.
+TEST(FileInputStream, SeeksAndReadsInAndOutOfTheBuffer) {
+  TempFolder dir;
+  const std::string path = dir / "sound.raw";
+  const std::string bytes = pattern(200000);
+  writeFile(path, bytes);
+  io::FileInputStream in(str(path));
+  const int positions[] = {0,     8192,  16384, 16384, 24576, 8000,  65530, 65536,
+                           73728, 60000, 0,     131070, 196000, 199999, 150000, 200000};
+  for (int p : positions) {
+    SCOPED_TRACE(p);
+    ASSERT_TRUE(in.seek(p, S::SEEKMODE_BEGIN));
+    EXPECT_EQ(in.available(), 200000 - p);
+    EXPECT_EQ(readSome(in, 8192), bytes.substr(size_t(p), 8192));
+  }
+  // A relative seek after a shortcut one starts from the right place.
+  ASSERT_TRUE(in.seek(100, S::SEEKMODE_BEGIN));
+  ASSERT_TRUE(in.seek(100, S::SEEKMODE_BEGIN));
+  ASSERT_TRUE(in.seek(-50, S::SEEKMODE_CURRENT));
+  EXPECT_EQ(readSome(in, 4), bytes.substr(50, 4));
+}
+
 TEST(FileInputStream, OpenFailuresNameThePathShortenedFrom129Bytes) {
   TempFolder dir;
   // Missing files whose names are 128, 129 and 200 bytes long.

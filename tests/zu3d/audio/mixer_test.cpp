@@ -88,6 +88,10 @@ TEST_F(MixerTest, SixteenBitMixesAreBitExact) {
        {1024, -1024, 0}},
       {"volume above 1 amplifies", 1, {{1, {1000, -1000, 20000}, 2.f, false, 0}}, {},
        {2000, -2000, 32767}},
+      {"the largest gain of 16 bits", 1, {{1, {4, -4, 100}, 32767.f / 4096.f, false, 0}}, {},
+       {31, -32, 799}},
+      {"a volume of 8 or more", 1, {{1, {1000, -1000, 3}, 9.f, false, 0}}, {}, {9000, -9000, 27}},
+      {"a volume of 8 or more, mono on stereo", 2, {{1, {10, -20}, 9.f, false, 0}}, {}, {90, 90, -180, -180}},
       {"huge volume saturates the gain", 1, {{1, {1, -1, 0}, 1e30f, false, 0}}, {},
        {15, -16, 0}},
       {"NaN volume is silent", 1, {{1, {1000, 1000}, NaN, false, 0}}, {}, {0, 0}},
@@ -348,6 +352,19 @@ TEST_F(MixerTest, FinishedInstancesAreLetGoByTheGamesCalls) {
   mix16(1, 2);
   m_mixer = nullptr;  // the mixer's end lets go of playing instances too
   EXPECT_EQ(clip->references(), 1);
+}
+
+// The instance let go keeps nothing of its place for the next one: a sound played
+// again starts at its first sample.
+TEST_F(MixerTest, ASoundPlayedAgainStartsAtItsBeginning) {
+  lang::Ptr<AudioClip> clip = clip16(1, {5, 6, 7});
+  m_mixer->start();
+  ASSERT_GE(m_mixer->playClip(clip, 1.f, false, 0), 0);
+  EXPECT_EQ(mix16(1, 3), std::vector<int>({5, 6, 7}));
+  mix16(1, 3);  // read nothing and ended
+  mix16(1, 3);  // moved out of the playing list
+  ASSERT_GE(m_mixer->playClip(clip, 1.f, false, 0), 0);
+  EXPECT_EQ(mix16(1, 2), std::vector<int>({5, 6}));
 }
 
 // Many instances started, stopped and ended between mixes: every live instance is

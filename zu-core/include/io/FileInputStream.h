@@ -4,6 +4,7 @@
 #include <io/InputStream.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace io {
 
@@ -21,6 +22,11 @@ class FileBundle;
 /// "... " and its last 124 bytes when it has 129 bytes or more), "Failed to seek {0}",
 /// "Failed to read {1} bytes from {0}", "Failed to skip {1} bytes from {0}". Reaching
 /// the end is no error. One thread at a time.
+///
+/// The file is read through the C library's buffered file with a buffer of 64 KB, and a
+/// seek to the position the file is at makes no system call: a clip read while it plays
+/// (a seek and a read of one output buffer at a time) reaches the file once in eight
+/// reads.
 class FileInputStream : public InputStream {
  public:
   /// Opens name, or the bundle member that name is listed as.
@@ -54,7 +60,12 @@ class FileInputStream : public InputStream {
   static FileBundle* sm_fileBundle;
 
  private:
+  /// Moves the file to position (from its start) unless it is there; false when the C
+  /// library's seek fails.
+  bool seekFromStart(long position);
+
   FILE* m_fp;          // the open file, owned
+  std::unique_ptr<char[]> m_buffer;  // the file's buffer; null: the C library's own
   lang::String m_name; // the path as the caller gave it
   int m_start;         // the member's offset in its bundle file; 0 for a plain file
   int m_size;          // the member's size; 0 for a plain file

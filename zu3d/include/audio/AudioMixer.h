@@ -89,6 +89,7 @@ class AudioMixer : public lang::Object {
   lang::Array<AudioClipInstance>* m_playing;        // one of m_playingLists, in start order
   lang::Array<AudioClipInstance> m_queue;           // started since the last flush
   lang::Array<AudioClipInstance> m_finished;        // removed, not yet let go
+  lang::Array<lang::Ptr<AudioClipCursor>> m_spareCursors;  // of let-go instances; main thread
   int m_nextId;                                     // the id of the next instance
   bool m_started;                                   // whether new instances are accepted
 

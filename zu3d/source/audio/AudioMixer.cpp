@@ -38,6 +38,9 @@ const float MAX_VOLUME = 16.f;
 // that count the mix is the plain sum of all instances, clamped once at the end.
 const int INSTANCES_PER_CLAMP = 4000;
 
+// The most cursors of let-go instances kept for new ones.
+const int SPARE_CURSORS = 32;
+
 float storedVolume(float volume) {
   return volume == volume ? volume : 0.f;  // NaN plays silently
 }
@@ -64,6 +67,32 @@ inline int sample16(const unsigned char* p) {
   short s;
   std::memcpy(&s, p, sizeof s);
   return s;
+}
+
+// Adds n 16-bit samples times gain, shifted right by 12, to acc: to both sums of a
+// frame (left, then right) for a mono sound on a stereo output, else one each. A gain
+// that fits 16 bits (any volume below 8) multiplies 16 by 16 bits, which the
+// processor does eight samples at a time; the result is the same. Not inlined: the
+// caller knows the gain's range, and the compiler would widen a short gain back.
+template <bool MONO_ON_STEREO, class Gain>
+__attribute__((noinline)) void addSamples16(int* acc, const unsigned char* data, int n, Gain gain) {
+  for (int k = 0; k < n; ++k) {
+    const int v = (sample16(data + 2 * k) * gain) >> 12;
+    if (MONO_ON_STEREO) {
+      acc[2 * k] += v;
+      acc[2 * k + 1] += v;
+    } else {
+      acc[k] += v;
+    }
+  }
+}
+
+template <bool MONO_ON_STEREO>
+void addSamples16(int* acc, const unsigned char* data, int n, int gain) {
+  if (gain <= 32767)
+    addSamples16<MONO_ON_STEREO, short>(acc, data, n, short(gain));
+  else
+    addSamples16<MONO_ON_STEREO, int>(acc, data, n, gain);
 }
 
 }  // namespace
@@ -103,8 +132,14 @@ void AudioMixer::checkTrack(int track) {
   }
 }
 
-// Under the mutex, on the game's thread.
+// Under the mutex, on the game's thread. The cursors of the instances let go are kept
+// (a few) for the next ones, so that a sound played every frame or so allocates
+// nothing: only the instance held them, and no mix reads a finished instance.
 void AudioMixer::releaseFinished() {
+  for (int i = 0; i < m_finished.size() && m_spareCursors.size() < SPARE_CURSORS; ++i) {
+    AudioClipInstance& inst = m_finished[i];
+    if (inst.m_cursor) m_spareCursors.add(inst.m_cursor);
+  }
   m_finished.resize(0);
 }
 
@@ -141,7 +176,15 @@ int AudioMixer::playClip(AudioClip* clip, float volume, bool loop, int track) {
 
   AudioClipInstance inst;
   inst.m_clip = clip;
-  inst.m_cursor = new AudioClipCursor();
+  // getPlayingClipCount has let the finished instances go.
+  const int spare = m_spareCursors.size();
+  if (spare > 0) {
+    inst.m_cursor = m_spareCursors[spare - 1];
+    m_spareCursors.resize(spare - 1);
+    inst.m_cursor->setPosition(0);
+  } else {
+    inst.m_cursor = new AudioClipCursor();
+  }
   inst.m_volume.store(storedVolume(volume), std::memory_order_relaxed);
   inst.m_loop = loop;
   inst.m_track = track;
@@ -312,15 +355,10 @@ void AudioMixer::mixUnlimited16(const AudioConfiguration& config, void* out, int
     const int fetched = fetchInstance(inst, monoOnStereo ? samples / 2 * 2 : samples * 2);
     if (gain <= 0 || fetched <= 0) continue;
     const int n = fetched / 2;
-    if (monoOnStereo) {
-      for (int k = 0; k < n; ++k) {
-        const int v = (sample16(data + 2 * k) * gain) >> 12;
-        acc[2 * k] += v;
-        acc[2 * k + 1] += v;
-      }
-    } else {
-      for (int k = 0; k < n; ++k) acc[k] += (sample16(data + 2 * k) * gain) >> 12;
-    }
+    if (monoOnStereo)
+      addSamples16<true>(acc, data, n, gain);
+    else
+      addSamples16<false>(acc, data, n, gain);
     if (++sinceClamp == INSTANCES_PER_CLAMP) {
       clampSums(acc, samples, -32768, 32767);
       sinceClamp = 0;

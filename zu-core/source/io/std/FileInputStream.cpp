@@ -6,9 +6,21 @@
 #include "StdFile.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace io {
+
+namespace {
+
+// The C library's buffer of each stream. A sound is read while it plays, a seek and a
+// read of one output buffer (about 8 KB) at a time, for every playing sound and every
+// buffer of the output: from a buffer this large, such reads reach the file once in
+// eight, not twice each.
+const std::size_t READ_BUFFER_BYTES = 64 * 1024;
+
+}  // namespace
 
 FileBundle* FileInputStream::sm_fileBundle = nullptr;
 
@@ -26,6 +38,9 @@ FileInputStream::FileInputStream(const lang::String& name)
   m_fp = stdfile::open(path, path.length() + 1, "rb");
   if (!m_fp)
     lang::throwError(IOException(lang::Format("Failed to open {0}", stdfile::openMessageName(name))));
+  // Given before the first read; a stream the C library cannot give it keeps its own.
+  m_buffer.reset(new (std::nothrow) char[READ_BUFFER_BYTES]);
+  if (m_buffer && std::setvbuf(m_fp, m_buffer.get(), _IOFBF, READ_BUFFER_BYTES) != 0) m_buffer.reset();
   if (m_remaining < 0) return;
 
   // The member must lie within its bundle file: a stale or corrupt index would
@@ -43,7 +58,16 @@ FileInputStream::FileInputStream(const lang::String& name)
 }
 
 FileInputStream::~FileInputStream() {
+  // Before the buffer goes.
   if (m_fp) std::fclose(m_fp);
+}
+
+bool FileInputStream::seekFromStart(long position) {
+  // The C library's seek makes a system call even when the position lies in its
+  // buffer, or is the one the file is at; a sound that plays on seeks to where its
+  // last read ended, every time.
+  if (std::ftell(m_fp) == position) return true;
+  return std::fseek(m_fp, position, SEEK_SET) == 0;
 }
 
 int FileInputStream::read(void* data, int size) {
@@ -78,7 +102,8 @@ int FileInputStream::skip(int n) {
 
 bool FileInputStream::seek(int offset, SeekMode mode) {
   if (m_remaining < 0) {
-    if (mode != SEEKMODE_BEGIN && mode != SEEKMODE_CURRENT && mode != SEEKMODE_END) return false;
+    if (mode == SEEKMODE_BEGIN) return offset >= 0 ? seekFromStart(offset) : std::fseek(m_fp, offset, SEEK_SET) == 0;
+    if (mode != SEEKMODE_CURRENT && mode != SEEKMODE_END) return false;
     return std::fseek(m_fp, offset, int(mode)) == 0;
   }
   // A member: the target, counted from the member's start, must stay within it.
@@ -91,7 +116,7 @@ bool FileInputStream::seek(int offset, SeekMode mode) {
     default: return false;
   }
   if (target < 0 || target > m_size) return false;
-  if (std::fseek(m_fp, long(m_start + target), SEEK_SET) != 0) return false;
+  if (!seekFromStart(long(m_start + target))) return false;
   m_remaining = int(m_size - target);
   return true;
 }
