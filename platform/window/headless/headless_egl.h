@@ -16,7 +16,6 @@
 #include <EGL/egl.h>
 
 #include <stdexcept>
-#include <string>
 
 namespace platform {
 namespace headless {
