@@ -1,4 +1,4 @@
-// The client's pages on the headless GL display (320x480 RGB565, Mesa's software
+// The client's pages on the headless GL screen (320x480 RGB565, Mesa's software
 // rasteriser): dragging a table page of 200 skinned rows, one frame per finger move, with
 // and without the GL drawing; and a page pushed by the navigation controller, each frame
 // of its slide timed on its own (frame 0 is the push itself: the new page, its table and

@@ -1,4 +1,4 @@
-// The interface on the headless GL display (320x480 RGB565, Mesa's software rasteriser):
+// The interface on the headless GL screen (320x480 RGB565, Mesa's software rasteriser):
 // laying out and drawing a 300-word label with the glyph atlas cold and warm; one frame
 // of a page of 20 skinned rows, replayed and redrawn, against the game's own 2D drawing of
 // 20 sprites. A frame is timed up to the finished picture (present waits for GL).
