@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -51,7 +52,10 @@ const std::vector<std::string> SCRIPT_FUNCTIONS = {
 TEST_F(GameLuaTest, TheScriptFunctionsAreRegisteredInTheirOrderAndNoOthers) {
   std::vector<std::string> listed;
   for (const lua::LuaMethod<GameLua>& function : GameLua::scriptFunctions()) listed.push_back(function.name);
-  EXPECT_EQ(listed, SCRIPT_FUNCTIONS);
+  for (size_t i = 0; i < std::max(listed.size(), SCRIPT_FUNCTIONS.size()); ++i) {
+    EXPECT_EQ(i < listed.size() ? listed[i] : "(none)", i < SCRIPT_FUNCTIONS.size() ? SCRIPT_FUNCTIONS[i] : "(none)")
+        << "place " << i + 1;
+  }
 
   // The running game's table holds each as a native function (a script's own
   // functions can be dumped, the engine's cannot), and no other native function.
