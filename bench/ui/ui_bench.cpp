@@ -13,7 +13,7 @@
 #include <system/UI/Theming/VTTheming.h>
 
 #include <gr/Image.h>
-#include <io/AppDataOutputStream.h>
+#include <platform/folders.h>
 #include <platform/log.h>
 #include <ui/Font.h>
 #include <ui/Label.h>
@@ -83,7 +83,7 @@ struct RowPage {
 
   explicit RowPage(zutest::UiScreen& screen) {
     platform::setLogSink([](const std::string&) {});
-    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    platform::setDocumentsPath(folder.path());
     const json skin = {
         {"items", json::array({json{{"id", "background"}, {"type", "image"}, {"x", 0}, {"y", 0}, {"w", 320}, {"h", 24},
                                     {"themesrc", "images/row.png"}},
@@ -109,7 +109,7 @@ struct RowPage {
   ~RowPage() {
     rows.clear();
     VTTheming::releaseSharedInstance();
-    io::AppDataOutputStream::setRootPath("");
+    platform::setDocumentsPath(platform::documentsRoot());
     platform::setLogSink(nullptr);
   }
 };

@@ -10,6 +10,7 @@
 #include <system/VTJSON.h>
 #include <system/VTLog.h>
 
+#include <platform/files.h>
 #include <platform/folders.h>
 #include <platform/runloop.h>
 #include <platform/urlconnection.h>
@@ -86,26 +87,6 @@ bool isDirectory(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// At most limit bytes of a regular file (a longer file gives nothing).
-bool readFile(const std::string& path, size_t limit, std::string& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= limit;
-  bytes.clear();
-  char buffer[65536];
-  while (ok) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    bytes.append(buffer, size_t(n));
-    if (bytes.size() > limit) ok = false;
-  }
-  close(fd);
-  return ok;
-}
-
 // ---- Remote reads ---------------------------------------------------------------------
 
 class SyncFetch : public platform::URLConnectionDelegate {
@@ -159,21 +140,15 @@ struct Unpack {
   }
 };
 
-bool makeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) == 0) return true;
-  return errno == EEXIST && isDirectory(path);  // an existing link is no folder
-}
-
-// Writes the current entry into folder/parts; counts its bytes into total.
+// Writes the current entry into folder/parts; counts its bytes into total. The folder is
+// new and private, and no entry becomes a link, so no folder on the way is a link.
 bool extractEntry(unzFile zip, const std::string& folder, const std::vector<std::string>& parts, bool isFolder,
                   size_t& total, Unpack& u) {
-  std::string path = folder;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    path += "/" + parts[i];
-    if (!makeFolder(path)) return u.fail("cannot make folder " + joined(parts));
-  }
-  path += "/" + parts.back();
-  if (isFolder) return makeFolder(path) || u.fail("cannot make folder " + joined(parts));
+  const std::string path = folder + "/" + joined(parts);
+  std::string error;
+  if (!platform::makeFolders(isFolder ? path : platform::folderOf(path), error))
+    return u.fail("cannot make folder " + joined(parts));
+  if (isFolder) return true;
 
   if (unzOpenCurrentFile(zip) != UNZ_OK) return u.fail("cannot read entry " + joined(parts));
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -332,7 +307,8 @@ bool VTTheming::unzipThemeToLocalStore(const std::string& name) {
   if (!isFolderName(name)) return VTCheckFailed("[VTTheming] the theme name is not one folder name in unzipThemeToLocalStore");
   const std::string root = themeRootPath();
   const std::string themeFolder = root + "/" + name;
-  if (!isThemeAvailableLocally(name)) makeFolder(root);
+  std::string error;
+  if (!isThemeAvailableLocally(name)) platform::makeFolders(root, error);
   const std::string archive = platform::bundlePath() + "/" + name + KVTThemeArchiveSuffix;
   struct stat st;
   if (stat(archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -386,7 +362,7 @@ bool VTTheming::readThemeFile(const std::string& relative, size_t limit, std::st
   }
   const std::string folder = currentThemePath();
   if (folder.empty()) return false;
-  return readFile(folder + "/" + relative, limit, bytes);
+  return bool(platform::readFile(folder + "/" + relative, limit, bytes));
 }
 
 json VTTheming::getSkinDescription(const std::string& skin) {
