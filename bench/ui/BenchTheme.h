@@ -4,22 +4,15 @@
 #ifndef BENCH_UI_BENCHTHEME_H
 #define BENCH_UI_BENCHTHEME_H
 
-#include <support/ToolkitWriters.h>
+#include <support/Files.h>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace benchtheme {
-
-/// A w x h PNG of one colour (0xAARRGGBB).
-inline std::string solidPng(int w, int h, std::uint32_t argb) {
-  return zutest::pngBytes(zutest::solidImage(w, h, argb));
-}
 
 /// Writes the theme into documents (a folder): the master skin, the skins by name and
 /// the files by path relative to the theme's content folder, making the folders.
@@ -27,14 +20,9 @@ inline void unpackTheme(const std::string& documents, const std::string& name, c
                         const std::vector<std::pair<std::string, nlohmann::json>>& skins,
                         const std::vector<std::pair<std::string, std::string>>& files) {
   const std::string content = documents + "/veltra_themes/" + name + "/" + name;
-  std::filesystem::create_directories(content);
-  zutest::writeBytes(content + "/master.vtd", master.dump());
-  for (const auto& skin : skins) zutest::writeBytes(content + "/" + skin.first + ".vtd", skin.second.dump());
-  for (const auto& file : files) {
-    const std::string path = content + "/" + file.first;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    zutest::writeBytes(path, file.second);
-  }
+  zutest::writeFile(content + "/master.vtd", master.dump());
+  for (const auto& skin : skins) zutest::writeFile(content + "/" + skin.first + ".vtd", skin.second.dump());
+  for (const auto& file : files) zutest::writeFile(content + "/" + file.first, file.second);
 }
 
 }  // namespace benchtheme

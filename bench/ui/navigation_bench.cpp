@@ -6,8 +6,9 @@
 
 #include "BenchTheme.h"
 
-#include <support/FakeVeltraService.h>
+#include <fakeservice/FakeVeltraService.h>
 #include <support/TempFolder.h>
+#include <support/ToolkitWriters.h>
 #include <support/UiScreen.h>
 
 #include <system/HTTP/VTFetchManager.h>
@@ -56,7 +57,7 @@ json rowsPage(const std::string& title, int count) {
 // The client against the fake service, with an unpacked theme of a row skin and the bars.
 struct Client {
   zutest::TempFolder folder;
-  std::unique_ptr<zutest::FakeVeltraService> fake;
+  std::unique_ptr<fakeservice::FakeVeltraService> fake;
 
   Client() {
     platform::setLogSink([](const std::string&) {});
@@ -78,11 +79,11 @@ struct Client {
                                  {"tableitemseparatorcolor", "808080"}, {"tablegroupheaderheight", 22},
                                  {"textcolour", "FFFFFF"}},
                             skins,
-                            {{"images/row.png", benchtheme::solidPng(320, 44, 0xFF203050)},
-                             {"images/icon.png", benchtheme::solidPng(32, 32, 0xFFE0C020)},
-                             {"images/bar.png", benchtheme::solidPng(320, 160, 0xFF404040)},
-                             {"images/tab.png", benchtheme::solidPng(80, 80, 0xFF0000C0)}});
-    fake.reset(new zutest::FakeVeltraService(folder.path()));
+                            {{"images/row.png", zutest::solidPng(320, 44, 0xFF203050)},
+                             {"images/icon.png", zutest::solidPng(32, 32, 0xFFE0C020)},
+                             {"images/bar.png", zutest::solidPng(320, 160, 0xFF404040)},
+                             {"images/tab.png", zutest::solidPng(80, 80, 0xFF0000C0)}});
+    fake.reset(new fakeservice::FakeVeltraService(folder.path()));
     fake->setPage("profile.vuid", rowsPage("Profile", 20));
     fake->setPage("globalnav.vuid", json{{"cache", "basedata"}, {"uidata", {{"type", "globalnav"}}}});
     VTServiceConfig config;

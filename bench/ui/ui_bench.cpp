@@ -6,6 +6,7 @@
 #include "BenchTheme.h"
 
 #include <support/TempFolder.h>
+#include <support/ToolkitWriters.h>
 #include <support/UiScreen.h>
 
 #include <system/Session/VTServiceConfig.h>
@@ -94,8 +95,8 @@ struct RowPage {
                                json{{"id", "score"}, {"type", "onelinetext"}, {"x", 230}, {"y", 4}, {"w", 84}, {"h", 18},
                                     {"size", 13}, {"color", "FFFFFF"}, {"halign", "right"}}})}};
     benchtheme::unpackTheme(folder.path(), "bench", json{{"textcolour", "FFFFFF"}}, {{"row", skin}},
-                            {{"images/row.png", benchtheme::solidPng(320, 24, 0xFF203050)},
-                             {"images/icon.png", benchtheme::solidPng(20, 20, 0xFFE0C020)}});
+                            {{"images/row.png", zutest::solidPng(320, 24, 0xFF203050)},
+                             {"images/icon.png", zutest::solidPng(20, 20, 0xFFE0C020)}});
     VTTheming::sharedInstance()->setCurrentTheme("bench");
     const json rowSkin = VTTheming::sharedInstance()->getSkinDescription("row");
     for (int i = 0; i < 20; ++i) {

@@ -17,7 +17,7 @@
 #include <platform/runloop.h>
 #include <platform/urlconnection.h>
 
-#include <support/FakeVeltraService.h>
+#include <fakeservice/FakeVeltraService.h>
 #include <support/ImageWriters.h>
 #include <support/TempFolder.h>
 
@@ -96,7 +96,7 @@ BENCHMARK(BM_NlohmannDump);
 // The client set up against a local fake service, documents in a temporary folder.
 struct Client {
   zutest::TempFolder folder;
-  zutest::FakeVeltraService fake{folder.path()};
+  fakeservice::FakeVeltraService fake{folder.path()};
   Client() {
     platform::setDocumentsPath(folder.path());
     platform::setLogSink([](const std::string&) {});

@@ -7,6 +7,7 @@
 #include <audio/AudioMixer.h>
 #include <lang/Ptr.h>
 
+#include "support/SoundWriters.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
@@ -60,14 +60,15 @@ class WavClips {
  public:
   WavClips() {
     for (int c = 0; c < 8; ++c) {
-      std::vector<short> s;
+      std::vector<int> s;
       for (int i = 0; i < RATE; ++i) {
-        const short v = short(6000 * std::sin(2 * M_PI * (220 + 55 * c) * i / RATE));
+        const int v = int(6000 * std::sin(2 * M_PI * (220 + 55 * c) * i / RATE));
         s.push_back(v);
         s.push_back(v);
       }
       const std::string path = m_dir / ("tone" + std::to_string(c) + ".wav");
-      writeWav(path, s);
+      const zutest::Bytes file = zutest::wavFile(2, RATE, 16, zutest::pcm16(s));
+      zutest::writeFile(path, std::string(file.begin(), file.end()));
       m_paths.push_back(path);
     }
   }
@@ -76,27 +77,6 @@ class WavClips {
  private:
   zutest::TempFolder m_dir;
   std::vector<std::string> m_paths;
-
-  static void put(std::ofstream& out, unsigned v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(char((v >> (8 * i)) & 0xff));
-  }
-  static void writeWav(const std::string& path, const std::vector<short>& s) {
-    std::ofstream out(path, std::ios::binary);
-    const unsigned data = unsigned(s.size() * 2);
-    out.write("RIFF", 4);
-    put(out, 36 + data, 4);
-    out.write("WAVEfmt ", 8);
-    put(out, 16, 4);
-    put(out, 1, 2);
-    put(out, 2, 2);
-    put(out, RATE, 4);
-    put(out, RATE * 4, 4);
-    put(out, 4, 2);
-    put(out, 16, 2);
-    out.write("data", 4);
-    put(out, data, 4);
-    out.write(reinterpret_cast<const char*>(s.data()), std::streamsize(data));
-  }
 };
 
 void BM_mixUnlimited16(benchmark::State& state) {

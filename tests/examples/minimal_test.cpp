@@ -68,7 +68,6 @@ TEST(MinimalExampleTest, RunsFromEitherBundleFolderAndShowsItsBodiesAndText) {
 TEST(MinimalExampleTest, TheGuideShowsItsMainScriptAsItIs) {
   const std::string guide = zutest::readFile(std::string(ZU_SOURCE_DIR) + "/docs/writing-a-game.md");
   const std::string script = zutest::readFile(std::string(ZU_SOURCE_DIR) + "/examples/minimal/data/scripts/gamelogic.lua");
-  ASSERT_NE(script, "<missing>");
   const std::string intro = "`examples/minimal/data/scripts/gamelogic.lua`, whole:\n\n```lua\n";
   const size_t begin = guide.find(intro);
   ASSERT_NE(begin, std::string::npos) << "the guide no longer shows the example's main script";

@@ -1,6 +1,5 @@
 #include "GameSetup.h"
 
-#include "support/TempFolder.h"
 
 #include <encrypt.h>
 
@@ -29,11 +28,6 @@ bool decrypted(const Bytes& key, const std::string& cipher, std::string* plain) 
   if (!decrypt(key, toBytes(cipher), out)) return false;
   *plain = toString(out);
   return true;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  zutest::writeFile(path, bytes);
 }
 
 void DataSet::write(const std::string& folder) const {

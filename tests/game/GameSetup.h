@@ -10,6 +10,7 @@
 #define TESTS_GAME_GAMESETUP_H
 
 #include "support/ByteArrays.h"
+#include "support/Files.h"
 
 #include <GameApp.h>
 
@@ -27,6 +28,7 @@ using Bytes = lang::Array<unsigned char>;
 using zutest::hexBytes;
 using zutest::toBytes;
 using zutest::toString;
+using zutest::writeFile;
 
 /// The keys the tests give as the settings "content_key" and "save_key".
 extern const char* const CONTENT_KEY_HEX;
@@ -37,8 +39,6 @@ extern const char* const SAVE_KEY_HEX;
 std::string encrypted(const Bytes& key, const std::string& plain);
 bool decrypted(const Bytes& key, const std::string& cipher, std::string* plain);
 
-/// Writes bytes to path, making the missing folders.
-void writeFile(const std::string& path, const std::string& bytes);
 
 /// Plain sources of a data folder by relative name. write() encrypts every ".lua"
 /// file with the content key and writes the rest as they are.

@@ -1,5 +1,8 @@
 #include "GameTestSupport.h"
 
+#include "support/SoundWriters.h"
+#include "support/StageKill.h"
+
 #include <framework/App.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
@@ -26,60 +29,14 @@ const bool s_nullAudio = [] {
 
 }  // namespace
 
-Bytes deviceKey(const std::string& id) {
-  const Bytes content = hexBytes(CONTENT_KEY_HEX);
-  Bytes key;
-  key.resize(32, 0);
-  for (size_t i = 0; i < id.size() && i < 32; ++i) key[int(i)] = content[int(i)] ^ (unsigned char)id[i];
-  return key;
-}
-
-std::string readFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "";
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
-bool exists(const std::string& path) { return std::filesystem::exists(path); }
-
 bool pendingWriteLeft(const std::string& path) {
   const std::filesystem::path target(path);
-  const std::string prefix = "." + target.filename().string() + ".new-";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error))
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
-  return false;
+  return !zutest::pendingFiles(target.parent_path().string(), target.filename().string()).empty();
 }
 
 std::string wavFile(int frames) {
-  std::string w;
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w += char((v >> (8 * i)) & 255);
-  };
-  auto put16 = [&](unsigned v) {
-    w += char(v & 255);
-    w += char((v >> 8) & 255);
-  };
-  const std::uint32_t bytes = std::uint32_t(frames) * 4;
-  w += "RIFF";
-  put32(36 + bytes);
-  w += "WAVEfmt ";
-  put32(16);
-  put16(1);  // PCM
-  put16(2);
-  put32(44100);
-  put32(44100 * 4);
-  put16(4);
-  put16(16);
-  w += "data";
-  put32(bytes);
-  for (std::uint32_t i = 0; i < bytes; ++i) w += char(i % 4 == 1 ? 1 : 0);
-  return w;
+  const zutest::Bytes file = zutest::wavFile(2, 44100, 16, zutest::Bytes(std::size_t(frames) * 4, 0));
+  return std::string(file.begin(), file.end());
 }
 
 std::string testGameLogic(const std::string& extra) {

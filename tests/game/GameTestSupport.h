@@ -22,15 +22,11 @@
 
 namespace gamecore {
 
+using zutest::exists;
 using zutest::message;
+using zutest::readFile;
 using zutest::text;
 
-/// The device-bound key for an identifier: content byte i XOR identifier byte i.
-Bytes deviceKey(const std::string& id);
-
-/// The file's bytes ("" when it cannot be read).
-std::string readFile(const std::string& path);
-bool exists(const std::string& path);
 /// Whether a write of path that was cut short left its new file behind under a
 /// pending name in path's folder.
 bool pendingWriteLeft(const std::string& path);

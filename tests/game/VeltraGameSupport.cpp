@@ -1,6 +1,6 @@
 #include "VeltraGameSupport.h"
 
-#include <support/ImageWriters.h>
+#include <support/ToolkitWriters.h>
 
 #include <system/UI/Theming/VTTheming.h>
 
@@ -11,11 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 
 namespace gamecore {
 
@@ -140,10 +138,11 @@ void forgetVeltraGame() {
 void VeltraGameTest::SetUp() {
   VeltraTest::SetUp();
   prepareVeltraGame(bundleDir(), m_folder.path(), APP_ID, APP_SECRET);
+  m_game.setBeforeFrame([this](double seconds) { m_time += seconds; });
 }
 
 void VeltraGameTest::TearDown() {
-  m_application.finish();
+  m_game.finish();
   forgetVeltraGame();
   VeltraTest::TearDown();
 }
@@ -167,52 +166,15 @@ end
   data.files["audio/beep.wav"] = wavFile(4410);
   data.write(bundleDir() + "/data_iphone");
   if (writeTheme) writeTestTheme(m_folder / "theme", bundleDir(), testThemeFiles());
-  m_application.launch(m_controller);
-}
-
-bool VeltraGameTest::frame(double seconds) {
-  if (!m_controller.isUpdating() && !m_controller.isRunningOverlay()) return false;
-  m_time += seconds;
-  m_application.advanceTimeMicros(std::int64_t(std::llround(seconds * 1e6)));
-  return m_application.pumpFrame(5000);
-}
-
-bool VeltraGameTest::frames(int count, double seconds) {
-  for (int i = 0; i < count; ++i)
-    if (!frame(seconds)) return false;
-  return true;
-}
-
-bool VeltraGameTest::framesUntil(const std::function<bool()>& done, int limit) {
-  for (int i = 0; i < limit; ++i) {
-    if (done()) return true;
-    if (platform::URLConnection::activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!frame()) return done();
-  }
-  return done();
+  m_game.launch();
 }
 
 int VeltraGameTest::updates() { return std::atoi(eval("frameCount").c_str()); }
-
-void VeltraGameTest::run(const std::string& code) { app().getGameLua()->call("runTest", lang::String(code.c_str())); }
-
-std::string VeltraGameTest::eval(const std::string& expression) {
-  run("testResult = _G.tostring(" + expression + ")");
-  return text(app().getGameLua()->getString("testResult"));
-}
 
 bool VeltraGameTest::playing() {
   const bool refused = eval("_G.res.playAudio('beep', 1, false, 0)") == "-1";
   run("_G.res.stopAllAudio()");
   return !refused;
-}
-
-void VeltraGameTest::tap(float x, float y) {
-  const std::uintptr_t finger = 5;
-  m_application.touchesBegan({platform::Touch{finger, x, y}});
-  frame();
-  m_application.touchesEnded({platform::Touch{finger, x, y}});
-  frame();
 }
 
 std::vector<std::uint8_t> VeltraGameTest::pixels() {

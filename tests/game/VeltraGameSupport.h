@@ -9,9 +9,10 @@
 // and pixels are in the view's own portrait points (320 x 480), where the interface's
 // window lies.
 //
-//   VeltraGameTest: launch() starts the game; frames(10) runs ten frames (or the
-//   interface's frames alone while it holds the game's); run("activateVeltraUI()") runs
-//   Lua text in the game's table; find(CLOSE) is where the close button shows.
+//   VeltraGameTest: launch() starts the game (zutest::GameDriver drives it); frames(10)
+//   runs ten frames (or the interface's frames alone while it holds the game's);
+//   run("activateVeltraUI()") runs Lua text in the game's table; find(CLOSE) is where
+//   the close button shows.
 #ifndef TESTS_GAME_VELTRAGAMESUPPORT_H
 #define TESTS_GAME_VELTRAGAMESUPPORT_H
 
@@ -20,6 +21,8 @@
 
 #include <GameApp.h>
 #include <GameLua.h>
+
+#include <support/game/GameDriver.h>
 
 #include <framework/AppController.h>
 #include <platform/headless.h>
@@ -58,26 +61,26 @@ class VeltraGameTest : public zutest::VeltraTest {
   /// theme (unless writeTheme is false), and launches: the game starts and becomes
   /// active.
   void launch(const std::string& extra = "", bool writeTheme = true);
-  GameApp& app() { return *static_cast<GameApp*>(m_controller.app()); }
+  GameApp& app() { return m_game.app(); }
 
   /// One frame (the game's, or the interface's alone), both clocks moving on by
   /// seconds first; false when no loop asked for one.
-  bool frame(double seconds = 1.0 / 30.0);
-  bool frames(int count, double seconds = 1.0 / 30.0);
-  /// Frames until done() (checked before each), at most limit of them; between frames
-  /// it waits a moment while a transfer is under way.
-  bool framesUntil(const std::function<bool()>& done, int limit = 300);
+  bool frame(double seconds = zutest::GameDriver::FRAME_SECONDS) { return m_game.frame(seconds); }
+  bool frames(int count, double seconds = zutest::GameDriver::FRAME_SECONDS) { return m_game.frames(count, seconds); }
+  /// Frames until done() holds, bounded by a deadline on the clock, not by a count of
+  /// frames.
+  bool framesUntil(const std::function<bool()>& done) { return m_game.framesUntil(done); }
   /// Game frames that ran (the script's update calls).
   int updates();
 
   /// Runs Lua text in the game's table; tostring of an expression.
-  void run(const std::string& code);
-  std::string eval(const std::string& expression);
+  void run(const std::string& code) { m_game.run(code); }
+  std::string eval(const std::string& expression) { return m_game.eval(expression); }
   /// Whether the game's sound output plays (a stopped one refuses every clip).
   bool playing();
 
   /// A finger down and up at a view point, a frame after each.
-  void tap(float x, float y);
+  void tap(float x, float y) { m_game.tapView(x, y); }
   void tap(const ui::Rect& where) { tap(where.midX(), where.midY()); }
   /// The smallest rectangle of the last frame's pixels of that colour (within the
   /// screen's tolerance); empty when there are none.
@@ -87,8 +90,9 @@ class VeltraGameTest : public zutest::VeltraTest {
 
   std::string bundleDir() const { return m_folder / "bundle"; }
 
-  AppController m_controller;                   // outlives the application
-  platform::HeadlessApplication m_application;  // its end tears the controller down
+  zutest::GameDriver m_game;
+  AppController& m_controller = m_game.controller();
+  platform::HeadlessApplication& m_application = m_game.application();
 
  private:
   std::vector<std::uint8_t> pixels();

@@ -24,6 +24,9 @@ using namespace gamecore;
 namespace {
 
 const char* const DEVICE_ID = "0123456789abcdef0123456789abcdef01234567";
+// The key of a device with that identifier: the content key's bytes XOR the
+// identifier's first 32, worked out once apart from the code.
+const char* const DEVICE_KEY_HEX = "4a2dac3870e7c59164b776d06a2bb6809183f1e7d1c3312f11032a3e0e1aeaf6";
 
 class FilesTest : public GameTest {
  protected:
@@ -212,7 +215,7 @@ TEST_F(FilesTest, SavedTablesAreReadUnderTheSaveKeyTheDeviceKeyOrAsPlainTextEach
     const char* fields;
   } cases[] = {
       {"save key", encrypted(hexBytes(SAVE_KEY_HEX), "a = 1 b = {c = 'd'}"), "a=1 b={}"},
-      {"device key", encrypted(deviceKey(DEVICE_ID), "a = 2"), "a=2"},
+      {"device key", encrypted(hexBytes(DEVICE_KEY_HEX), "a = 2"), "a=2"},
       {"plain", "a = 3", "a=3"},
       {"save key, failing text", encrypted(hexBytes(SAVE_KEY_HEX), "x = 1 y = nil + 1"), ""},
       {"plain, failing text", "x = 1 y = nil + 1", ""},

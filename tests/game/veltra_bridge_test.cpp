@@ -19,8 +19,6 @@
 #include <platform/reachability.h>
 #include <ui/TableView.h>
 
-#include <openssl/evp.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,24 +32,6 @@ json row(const std::string& text, const std::string& href) { return json{{"type"
 
 json page(const std::string& title, const json& rows) {
   return json{{"uitype", "plaintable"}, {"title", title}, {"groups", json::array({json{{"title", title}, {"items", rows}}})}};
-}
-
-// The value signature as the service checks it: MD5 of the lower-cased value text,
-// identifier, secret, product name and key text (the fixture's), in lower-case
-// hexadecimal.
-std::string signature(const std::string& valueText) {
-  std::string joined = valueText + "1234" + "abcdefghij0123456789klmnopqrst" + "Zarnok" + "k3yT3x";
-  for (char& c : joined) c = char(std::tolower((unsigned char)c));
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(joined.data(), joined.size(), digest, &length, EVP_md5(), nullptr);
-  static const char* const HEX = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += HEX[digest[i] >> 4];
-    hex += HEX[digest[i] & 15];
-  }
-  return hex;
 }
 
 class VeltraBridgeTest : public VeltraGameTest {
@@ -257,10 +237,10 @@ TEST_F(VeltraBridgeTest, AnAchievementPopsUpOverRunningFramesForThreeSecondsAndI
   EXPECT_GT(count(GAME), 100000);
 
   ASSERT_TRUE(framesUntil([&] { return !m_fake.requestsTo("/veltra/achievement_obtained").empty(); }));
-  const zutest::RecordedRequest post = m_fake.requestsTo("/veltra/achievement_obtained").front();
+  const fakeservice::RecordedRequest post = m_fake.requestsTo("/veltra/achievement_obtained").front();
   EXPECT_EQ(post.param("achievementID"), "first");
   EXPECT_EQ(post.param("value"), "1");
-  EXPECT_EQ(post.param("sig"), signature("1"));
+  EXPECT_EQ(post.param("sig"), SIG_1);
 
   // The second unlock neither posts nor pops up again.
   run("unlockAchievement('first', 'First blood')");
@@ -274,11 +254,11 @@ TEST_F(VeltraBridgeTest, AHighscoreIsPostedWithItsValueAndSignature) {
   launch();
   run("postHighscore('board.main', 1500)");
   ASSERT_TRUE(framesUntil([&] { return !m_fake.requestsTo("/veltra/leaderboard_score_obtained").empty(); }));
-  const zutest::RecordedRequest post = m_fake.requestsTo("/veltra/leaderboard_score_obtained").front();
+  const fakeservice::RecordedRequest post = m_fake.requestsTo("/veltra/leaderboard_score_obtained").front();
   EXPECT_EQ(post.method, "POST");
   EXPECT_EQ(post.param("leaderboardID"), "board.main");
   EXPECT_EQ(post.param("value"), "1500.000000");
-  EXPECT_EQ(post.param("sig"), signature("1500.000000"));
+  EXPECT_EQ(post.param("sig"), SIG_1500);
   // A lower value is no better: nothing more goes out.
   run("postHighscore('board.main', 1200)");
   ASSERT_TRUE(frames(20));
@@ -353,7 +333,7 @@ TEST_F(VeltraBridgeTest, FacebookLinksEndWithoutPermissionAndRefreshThePage) {
 
   // No session was ever resumed: no request carried Facebook's fields.
   EXPECT_FALSE(VTPrivateSession::sharedInstance()->attemptFacebookSession());
-  for (const zutest::RecordedRequest& r : m_fake.requests()) {
+  for (const fakeservice::RecordedRequest& r : m_fake.requests()) {
     EXPECT_FALSE(r.hasHeader("x-veltra-fbkey")) << r.path;
     EXPECT_FALSE(r.hasHeader("x-veltra-fbsecret")) << r.path;
   }
@@ -377,11 +357,11 @@ TEST_F(VeltraBridgeTest, TheChallengeResultDialogFollowsReachability) {
   EXPECT_EQ(session->_dialogState(), 0);
   EXPECT_EQ(eval("deactivatedCalls"), "1");
   ASSERT_TRUE(framesUntil([&] { return !m_fake.requestsTo("/veltra/challenge_result").empty(); }));
-  zutest::RecordedRequest result = m_fake.requestsTo("/veltra/challenge_result").front();
+  fakeservice::RecordedRequest result = m_fake.requestsTo("/veltra/challenge_result").front();
   EXPECT_EQ(result.method, "POST");
   EXPECT_EQ(result.param("challengeID"), "c77");
   EXPECT_EQ(result.param("result"), "42.500000");
-  EXPECT_EQ(result.param("sig"), signature("42.500000"));
+  EXPECT_EQ(result.param("sig"), SIG_42_5);
 
   // Not reachable: the one-button notice; its "OK" queues the result as well.
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
@@ -403,7 +383,7 @@ TEST_F(VeltraBridgeTest, TheChallengeResultDialogFollowsReachability) {
   ASSERT_TRUE(frames(30));
   tap(find(YES));
   ASSERT_TRUE(framesUntil([&] {
-    for (const zutest::RecordedRequest& r : m_fake.requestsTo("/veltra/challenge_result"))
+    for (const fakeservice::RecordedRequest& r : m_fake.requestsTo("/veltra/challenge_result"))
       if (r.method == "GET" && r.param("result") == "9.000000") return true;
     return false;
   }));
@@ -437,7 +417,7 @@ TEST_F(VeltraBridgeTest, ClosingTheInterfaceTakesAnUnansweredDialogAsDeclined) {
   run("deactivateVeltraUI()");
   EXPECT_EQ(session->_dialogState(), 0);
   ASSERT_TRUE(framesUntil([&] { return !m_fake.requestsTo("/veltra/challenge_result").empty(); }));
-  const zutest::RecordedRequest result = m_fake.requestsTo("/veltra/challenge_result").front();
+  const fakeservice::RecordedRequest result = m_fake.requestsTo("/veltra/challenge_result").front();
   EXPECT_EQ(result.method, "POST");
   EXPECT_EQ(result.param("challengeID"), "c78");
   EXPECT_EQ(result.param("result"), "3.250000");
@@ -466,7 +446,7 @@ TEST_F(VeltraBridgeTest, DialogsThatCannotShowEndAtOnce) {
   EXPECT_EQ(VTPrivateSession::sharedInstance()->_dialogState(), 0);
   ASSERT_TRUE(framesUntil([&] { return !m_fake.requestsTo("/veltra/challenge_result").empty(); }));
   ASSERT_TRUE(frames(10));
-  const std::vector<zutest::RecordedRequest> sent = m_fake.requestsTo("/veltra/challenge_result");
+  const std::vector<fakeservice::RecordedRequest> sent = m_fake.requestsTo("/veltra/challenge_result");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].method, "POST");
   EXPECT_EQ(sent[0].param("result"), "12.000000");

@@ -25,8 +25,8 @@ class DesktopURLTest : public ::testing::Test {
   std::string waitForFile(const std::string& path) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < end) {
-      std::string seen = zutest::readFile(path);
-      if (seen != "<missing>" && !seen.empty() && seen.back() == '\n') return seen;
+      const std::string seen = zutest::exists(path) ? zutest::readFile(path) : "";
+      if (!seen.empty() && seen.back() == '\n') return seen;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return "<missing>";

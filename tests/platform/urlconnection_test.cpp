@@ -5,9 +5,9 @@
 #include <platform/runloop.h>
 #include <platform/urlconnection.h>
 
-#include <support/FakeVeltraService.h>
+#include <fakeservice/Certificates.h>
+#include <fakeservice/FakeVeltraService.h>
 #include <support/TempFolder.h>
-#include <support/TestCertificates.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ using platform::URLConnection;
 using platform::URLError;
 using platform::URLRequest;
 using platform::URLResponse;
-using zutest::Fault;
-using zutest::FakeVeltraService;
+using fakeservice::Fault;
+using fakeservice::FakeVeltraService;
 
 struct Recorder : platform::URLConnectionDelegate {
   std::string events;  // "r" response, "d" data, "f" finish, "x" failure
@@ -108,7 +108,7 @@ TEST_F(URLConnectionTest, PostSendsBodyAndFields) {
 
 TEST_F(URLConnectionTest, UntrustedCertificateFailsBeforeAnythingIsSent) {
   const std::string stranger = m_folder / "stranger.pem";
-  std::ofstream(stranger) << zutest::TestCertificates::shared().strangerCaPem();
+  std::ofstream(stranger) << fakeservice::Certificates::shared().strangerCaPem();
   platform::URLConnectionConfig config;
   config.caBundle = stranger;
   platform::setURLConnectionConfig(config);

@@ -1,20 +1,13 @@
 #include "SampleTestSupport.h"
 
-#include <framework/MyEAGLView.h>
-#include <io/ByteArrayInputStream.h>
 #include <io/Settings.h>
-#include <lang/Exception.h>
-#include <lua/LuaState.h>
 #include <platform/files.h>
 #include <platform/folders.h>
-#include <platform/urlconnection.h>
 
-#include <chrono>
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
-#include <thread>
 
 namespace sampletest {
 
@@ -42,87 +35,31 @@ SampleGame::SampleGame(const std::string& bundle, const std::string& documents) 
   io::Settings::instance().loadFiles(bundle.c_str(), documents.c_str());
   platform::setBundlePath(bundle);
   platform::setDocumentsPath(documents);
-  m_application.launch(m_controller);
-
-  // The interpreter, reached once through a native function called from Lua.
-  game().registerLuaMethod("sampleTestState", this, &SampleGame::grabState);
-  game().call("sampleTestState");
+  launch();
 }
 
 SampleGame::~SampleGame() {
-  m_application.finish();
+  finish();
   io::Settings::instance().clear();
-}
-
-int SampleGame::grabState(lua::LuaState* state) {
-  m_state = state;
-  return 0;
-}
-
-GameApp& SampleGame::app() { return *static_cast<GameApp*>(m_controller.app()); }
-
-bool SampleGame::frames(int count, double seconds) {
-  auto running = [this] {
-    return (m_controller.isUpdating() || m_controller.isRunningOverlay()) && !m_application.terminationRequested();
-  };
-  for (int i = 0; i < count; ++i) {
-    if (!running()) return false;
-    m_application.advanceTimeMicros(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
-    if (!m_application.pumpFrame(5000)) return false;
-  }
-  return running();
-}
-
-bool SampleGame::framesUntil(const std::function<bool()>& done, int limit, double seconds) {
-  for (int i = 0; i < limit; ++i) {
-    if (done()) return true;
-    if (platform::URLConnection::activeCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!frames(1, seconds)) return done();
-  }
-  return done();
-}
-
-bool SampleGame::framesUntil(const std::string& condition, int limit, double seconds) {
-  for (int i = 0; i < limit; ++i) {
-    if (eval(condition) == "true") return true;
-    if (!frames(1, seconds)) return false;
-  }
-  return eval(condition) == "true";
 }
 
 void SampleGame::touch(int phase, int x, int y) {
   const std::vector<platform::Touch> touches{viewTouch(x, y)};
   switch (phase) {
-    case 0: m_application.touchesBegan(touches); break;
-    case 1: m_application.touchesMoved(touches); break;
-    default: m_application.touchesEnded(touches); break;
+    case 0: application().touchesBegan(touches); break;
+    case 1: application().touchesMoved(touches); break;
+    default: application().touchesEnded(touches); break;
   }
 }
 
-void SampleGame::touchDown(int x, int y) {
-  touch(0, x, y);
-  m_down = true;
-}
-
+void SampleGame::touchDown(int x, int y) { touch(0, x, y); }
 void SampleGame::touchMove(int x, int y) { touch(1, x, y); }
-
-void SampleGame::touchUp(int x, int y) {
-  touch(2, x, y);
-  m_down = false;
-}
+void SampleGame::touchUp(int x, int y) { touch(2, x, y); }
 
 void SampleGame::tap(int x, int y) {
   touchDown(x, y);
   frames(1);
   touchUp(x, y);
-  frames(1);
-}
-
-void SampleGame::tapView(float x, float y) {
-  const std::vector<platform::Touch> touches{platform::Touch{FINGER, x, y}};
-  m_application.touchesBegan(touches);
-  frames(1);
-  m_application.touchesEnded(touches);
   frames(1);
 }
 
@@ -135,29 +72,6 @@ void SampleGame::drag(int x0, int y0, int x1, int y1, int steps) {
   }
   touchUp(x1, y1);
   frames(1);
-}
-
-void SampleGame::run(const std::string& code) {
-  io::ByteArrayInputStream in(code.data(), static_cast<int>(code.size()));
-  m_state->compile(&in, static_cast<int>(code.size()), lang::String("sample test"), &game());
-}
-
-std::string SampleGame::eval(const std::string& expression) {
-  run("sampleTestResult = _G.tostring(" + expression + ")");
-  const lang::String result = game().getString("sampleTestResult");
-  return std::string(result.data(), static_cast<std::size_t>(result.length()));
-}
-
-double SampleGame::number(const std::string& expression) {
-  const std::string value = eval(expression);
-  char* end = nullptr;
-  const double n = std::strtod(value.c_str(), &end);
-  if (value.empty() || *end) throw std::runtime_error(expression + " is not a number: " + value);
-  return n;
-}
-
-framework::Screenshot SampleGame::screenshot() {
-  return framework::takeScreenshot(*m_controller.contentView(), m_application.statusBarOrientation());
 }
 
 double differingShare(const framework::Screenshot& a, const framework::Screenshot& b, int tolerance) {

@@ -8,8 +8,8 @@
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 
-#include <SampleService.h>
-#include <support/FakeVeltraService.h>
+#include <fakeservice/SampleService.h>
+#include <fakeservice/FakeVeltraService.h>
 
 #include <system/HTTP/VTFetchManager.h>
 #include <system/Session/VTDataStore.h>
@@ -43,7 +43,7 @@ class SampleOnlineTest : public ::testing::Test {
  protected:
   zutest::TempFolder dir;
   zutest::ScopedEnv language{"LANG", "C.UTF-8"};
-  zutest::FakeVeltraService fake{dir.path()};
+  fakeservice::FakeVeltraService fake{dir.path()};
   fakeservice::SampleService service{fake};
   zutest::ScopedEnv host{"ZU_SERVICE_HOST", fake.host().c_str()};
   zutest::ScopedEnv ca{"ZU_CA_BUNDLE", fake.caFile().c_str()};
@@ -116,21 +116,21 @@ TEST_F(SampleOnlineTest, SignInFromTheMenuPostAScoreAndPlayOn) {
   EXPECT_FALSE(game.loopRunning());
   EXPECT_TRUE(game.interfaceRunning());
   const double clockAtOpen = game.number("clock");
-  ASSERT_TRUE(game.framesUntil([&] { return showing("splash.vuid"); }, 300));
+  ASSERT_TRUE(game.framesUntil([&] { return showing("splash.vuid"); }));
 
   // Sign in: the form, a name and a password typed, the answer that sets the cookie.
   tapRow(game, 0, 1);
-  ASSERT_TRUE(game.framesUntil([&] { return showing("signin_form.vuid"); }, 300));
+  ASSERT_TRUE(game.framesUntil([&] { return showing("signin_form.vuid"); }));
   tapRow(game, 0, 0, 200);  // into the name field
   ASSERT_TRUE(platform::TextInput::shared().active());
   platform::TextInput::shared().insertText("Ada");
   tapRow(game, 0, 1, 200);  // the password field
   platform::TextInput::shared().insertText("s3cret");
   tapRow(game, 0, 2);
-  ASSERT_TRUE(game.framesUntil([&] { return showing("signin.vuid"); }, 300));
+  ASSERT_TRUE(game.framesUntil([&] { return showing("signin.vuid"); }));
   EXPECT_EQ(service.player(), "Ada");
   tapRow(game, 0, 1);  // "Continue": the whole interface
-  ASSERT_TRUE(game.framesUntil([&] { return showing("profile.vuid"); }, 300));
+  ASSERT_TRUE(game.framesUntil([&] { return showing("profile.vuid"); }));
   EXPECT_TRUE(nav()->_uiHasBeenActivated());
   EXPECT_EQ(game.number("clock"), clockAtOpen);  // no frame of the game ran
 
@@ -156,7 +156,7 @@ TEST_F(SampleOnlineTest, SignInFromTheMenuPostAScoreAndPlayOn) {
   ASSERT_TRUE(game.framesUntil("mode == 'result'", 300, 0.1));
   const double score = game.number("scoreTable.blocks.score");
   ASSERT_GT(score, 0);
-  ASSERT_TRUE(game.framesUntil([&] { return service.best("tumble.level1") >= 0; }, 600));
+  ASSERT_TRUE(game.framesUntil([&] { return service.best("tumble.level1") >= 0; }));
   EXPECT_EQ(service.best("tumble.level1"), score);
 
   // And the game goes on.

@@ -13,11 +13,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace sampletest;
+
+using zutest::readFile;
 
 namespace {
 
@@ -29,13 +29,6 @@ const char* const DAMAGED =
     "(function() for _, t in _G.pairs(objects.world) do"
     "   if t.strength and t.strength < blockTable.kinds[t.kind].strength then return true end"
     " end return stats.broken > 0 end)()";
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The share of pixels that differ between two pictures within a rectangle.
 double regionDifference(const framework::Screenshot& a, const framework::Screenshot& b, int x0, int y0, int x1,

@@ -20,8 +20,6 @@ void put32(Bytes& b, std::size_t offset, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b.at(offset + i) = static_cast<unsigned char>(v >> (8 * i));
 }
 
-namespace {
-
 void append16(Bytes& b, unsigned v) {
   b.push_back(static_cast<unsigned char>(v));
   b.push_back(static_cast<unsigned char>(v >> 8));
@@ -30,6 +28,8 @@ void append16(Bytes& b, unsigned v) {
 void append32(Bytes& b, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
+
+namespace {
 
 std::size_t packedRow(int width, int bits) { return (std::size_t(width) * bits + 7) / 8; }
 
@@ -205,21 +205,6 @@ Bytes writePng(const PngImage& im) {
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   return out;
-}
-
-std::string solidPng(int w, int h, std::uint32_t argb) {
-  PngImage png;
-  png.width = w;
-  png.height = h;
-  png.colorType = 6;  // RGBA
-  for (int i = 0; i < w * h; ++i) {
-    png.rows.push_back((unsigned char)(argb >> 16));
-    png.rows.push_back((unsigned char)(argb >> 8));
-    png.rows.push_back((unsigned char)argb);
-    png.rows.push_back((unsigned char)(argb >> 24));
-  }
-  const Bytes b = writePng(png);
-  return std::string(b.begin(), b.end());
 }
 
 Bytes writePvr(const PvrHeader& h, const Bytes& data) {

@@ -18,6 +18,9 @@ using Bytes = std::vector<unsigned char>;
 /// Stores v little-endian at offset of b (which must hold it).
 void put16(Bytes& b, std::size_t offset, unsigned v);
 void put32(Bytes& b, std::size_t offset, std::uint32_t v);
+/// Appends v little-endian to b.
+void append16(Bytes& b, unsigned v);
+void append32(Bytes& b, std::uint32_t v);
 
 /// A byte-array stream that gives its own name, as a file stream does.
 class NamedByteStream : public io::ByteArrayInputStream {
@@ -77,8 +80,6 @@ struct PngImage {
   Bytes rows;
 };
 Bytes writePng(const PngImage& image);
-/// A w x h RGBA PNG of one colour (0xAARRGGBB), as the bytes of a file.
-std::string solidPng(int w, int h, std::uint32_t argb);
 
 /// A PVR file with the 52-byte header: the fields as given, then data as it is.
 struct PvrHeader {

@@ -1,7 +1,10 @@
 // A fresh folder under the system's temporary directory, removed with everything in it
-// when the object goes, and small helpers for writing and reading files there.
+// when the object goes, and a pattern of bytes for its files. Reading and writing them:
+// Files.h (included here).
 #ifndef TESTS_SUPPORT_TEMPFOLDER_H
 #define TESTS_SUPPORT_TEMPFOLDER_H
+
+#include "Files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,25 +43,6 @@ class TempFolder {
  private:
   std::string m_path;
 };
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-// The file's bytes, or "<missing>".
-inline std::string readFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 // Bytes 0, 1, 2, ... wrapping at 251, so that every offset of a few kilobytes is told
 // apart from its neighbours.

@@ -2,9 +2,11 @@
 // files.
 #include "ToolkitWriters.h"
 
+#include "Files.h"
+#include "ImageWriters.h"
+
 #include <png.h>
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace zutest {
@@ -121,40 +123,16 @@ std::string localisationBytes(const LocalisationFile& file) {
 std::string pngBytes(const ImageFile& image) {
   if (image.width <= 0 || image.height <= 0 || image.argb.size() != std::size_t(image.width) * image.height)
     throw std::invalid_argument("image size does not match its pixels");
-  std::vector<png_byte> rows(std::size_t(image.width) * image.height * 4);
-  for (std::size_t i = 0; i < image.argb.size(); ++i) {
-    const std::uint32_t p = image.argb[i];
-    rows[4 * i + 0] = png_byte(p >> 16);
-    rows[4 * i + 1] = png_byte(p >> 8);
-    rows[4 * i + 2] = png_byte(p);
-    rows[4 * i + 3] = png_byte(p >> 24);
-  }
-  std::vector<png_bytep> rowPointers(std::size_t(image.height));
-  for (int y = 0; y < image.height; ++y) rowPointers[std::size_t(y)] = &rows[std::size_t(y) * image.width * 4];
-
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("libpng could not start");
-  }
-  std::string out;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("libpng failed to write");
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_rows(png, info, rowPointers.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  PngImage png;
+  png.width = image.width;
+  png.height = image.height;
+  png.colorType = PNG_COLOR_TYPE_RGBA;
+  png.rows.reserve(image.argb.size() * 4);
+  for (const std::uint32_t p : image.argb)
+    png.rows.insert(png.rows.end(), {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p,
+                                     (unsigned char)(p >> 24)});
+  const Bytes file = writePng(png);
+  return std::string(file.begin(), file.end());
 }
 
 ImageFile solidImage(int width, int height, std::uint32_t argb) {
@@ -165,21 +143,16 @@ ImageFile solidImage(int width, int height, std::uint32_t argb) {
   return image;
 }
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + path);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !ok) throw std::runtime_error("cannot write " + path);
-}
+std::string solidPng(int width, int height, std::uint32_t argb) { return pngBytes(solidImage(width, height, argb)); }
 
-void writeSheet(const std::string& path, const SheetFile& sheet) { writeBytes(path, sheetBytes(sheet)); }
+void writeSheet(const std::string& path, const SheetFile& sheet) { writeFile(path, sheetBytes(sheet)); }
 
 void writeSheet(const std::string& path, const SheetFile& sheet, const ImageFile& image) {
   writeSheet(path, sheet);
   writePng(folderOf(path) + sheet.image, image);
 }
 
-void writeFont(const std::string& path, const FontFile& font) { writeBytes(path, fontBytes(font)); }
+void writeFont(const std::string& path, const FontFile& font) { writeFile(path, fontBytes(font)); }
 
 void writeFont(const std::string& path, const FontFile& font, const ImageFile& image) {
   writeFont(path, font);
@@ -187,9 +160,9 @@ void writeFont(const std::string& path, const FontFile& font, const ImageFile& i
 }
 
 void writeLocalisation(const std::string& path, const LocalisationFile& file) {
-  writeBytes(path, localisationBytes(file));
+  writeFile(path, localisationBytes(file));
 }
 
-void writePng(const std::string& path, const ImageFile& image) { writeBytes(path, pngBytes(image)); }
+void writePng(const std::string& path, const ImageFile& image) { writeFile(path, pngBytes(image)); }
 
 }  // namespace zutest

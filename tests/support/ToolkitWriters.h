@@ -87,17 +87,16 @@ struct ImageFile {
 std::string sheetBytes(const SheetFile& sheet);
 std::string fontBytes(const FontFile& font);
 std::string localisationBytes(const LocalisationFile& file);
-/// An 8-bit RGBA PNG.
+/// An 8-bit RGBA PNG (written by ImageWriters' writePng).
 std::string pngBytes(const ImageFile& image);
 
 /// An image of one colour.
 ImageFile solidImage(int width, int height, std::uint32_t argb);
+/// The bytes of a PNG file of one colour: pngBytes(solidImage(width, height, argb)).
+std::string solidPng(int width, int height, std::uint32_t argb);
 
-/// Writes bytes to path, replacing the file; throws std::runtime_error on failure.
-void writeBytes(const std::string& path, const std::string& bytes);
-
-/// Writes the file at path; a sheet or font given an image also writes the image,
-/// as PNG, under the name it gives, in the folder of path.
+/// Writes the file at path (with Files.h's writeFile); a sheet or font given an image
+/// also writes the image, as PNG, under the name it gives, in the folder of path.
 void writeSheet(const std::string& path, const SheetFile& sheet);
 void writeSheet(const std::string& path, const SheetFile& sheet, const ImageFile& image);
 void writeFont(const std::string& path, const FontFile& font);

@@ -145,7 +145,7 @@ TEST_F(CryptTest, FilesThatDoNotDecryptWriteNothing) {
             dir / "plain.lua" + ": not an encrypted data file (its length, 6 bytes, is not a multiple of 16)");
   EXPECT_EQ(toolError([&] { tools::encryptFile(key, dir / "none.lua", dir / "out"); }),
             dir / "none.lua" + ": No such file or directory");
-  EXPECT_EQ(readFile(dir / "out"), "<missing>");
+  EXPECT_FALSE(zutest::exists(dir / "out"));
   EXPECT_EQ(toolError([&] { tools::encryptFile(key, dir / "plain.lua", dir / "no/such/folder/out"); }),
             dir / "no/such/folder/out" + ": No such file or directory");
 }
@@ -170,7 +170,7 @@ TEST_F(CryptTest, Program) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zu-crypt: " + dir / "a.enc" +
                          ": does not decrypt under this key (wrong key, or not an encrypted data file)\n");
-  EXPECT_EQ(readFile(dir / "b.out"), "<missing>");
+  EXPECT_FALSE(zutest::exists(dir / "b.out"));
 
   // A key on the command line is no option at all.
   run = runTool("zu-crypt", {"encrypt", std::string("--content-key=") + testKeyHex(), dir / "a.lua", dir / "c.enc"});

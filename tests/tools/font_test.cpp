@@ -140,8 +140,8 @@ TEST_F(FontTest, Refusals) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(toolError(c.run), c.expected);
   }
-  EXPECT_EQ(readFile(dir / "x.font"), "<missing>");
-  EXPECT_EQ(readFile(dir / "x.png"), "<missing>");
+  EXPECT_FALSE(zutest::exists(dir / "x.font"));
+  EXPECT_FALSE(zutest::exists(dir / "x.png"));
 }
 
 TEST_F(FontTest, Utf8DecodingIsStrict) {

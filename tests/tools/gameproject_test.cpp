@@ -25,12 +25,6 @@ namespace {
 const std::string ENGINE = ZU_SOURCE_DIR;
 const std::string EXAMPLE = ENGINE + "/examples/minimal";
 
-// Writes the file, making the folders it lies in.
-void writeNew(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  writeFile(path, bytes);
-}
-
 // The text with every run of white space made one space: CMake wraps its messages.
 std::string oneLine(const std::string& text) {
   std::string out;
@@ -83,8 +77,8 @@ class GameProjectTest : public ::testing::Test {
     const std::string head =
         "cmake_minimum_required(VERSION 3.25)\nproject(game LANGUAGES C CXX)\nadd_subdirectory(" + ENGINE +
         " zu EXCLUDE_FROM_ALL)\n";
-    writeNew(folder + "/CMakeLists.txt", whole ? body : head + body);
-    writeNew(folder + "/data/scripts/gamelogic.lua", "function update(dt) end\n");
+    writeFile(folder + "/CMakeLists.txt", whole ? body : head + body);
+    writeFile(folder + "/data/scripts/gamelogic.lua", "function update(dt) end\n");
   }
 
   TempFolder m_dir;
@@ -143,12 +137,12 @@ TEST_F(GameProjectTest, TheExampleMakesTwoBundleFoldersAndMakesThemAgainWhenOneI
   EXPECT_EQ(readFile(buildDir + "/loose/data_iphone/fonts/text.font"), readFile(EXAMPLE + "/data/fonts/text.font"));
   // Bundled: the index and the bundle, no loose files.
   EXPECT_NE(readFile(buildDir + "/bundled/data_iphone/bundleIndex.idx").find("scripts/gamelogic.lua"), std::string::npos);
-  EXPECT_EQ(readFile(buildDir + "/bundled/data_iphone/scripts/gamelogic.lua"), "<missing>");
+  EXPECT_FALSE(zutest::exists(buildDir + "/bundled/data_iphone/scripts/gamelogic.lua"));
 
   // A bundle folder removed by hand is not taken as built.
   ASSERT_EQ(zutest::runCommand("rm -r " + shellWord(buildDir + "/bundled"), &output), 0);
   ASSERT_EQ(build(buildDir, &output), 0) << output;
-  EXPECT_NE(readFile(buildDir + "/bundled/data_iphone/bundleIndex.idx"), "<missing>");
+  EXPECT_TRUE(zutest::exists(buildDir + "/bundled/data_iphone/bundleIndex.idx"));
 }
 
 TEST_F(GameProjectTest, MisuseFailsTheConfigurationWithAMessageThatSaysWhat) {
@@ -202,7 +196,7 @@ TEST_F(GameProjectTest, ABuildThatCannotMakeTheFoldersFailsAndLeavesNone) {
   for (const char* tool : {"zu-crypt", "zu-sheet", "zu-font", "zu-loc", "zu-theme"}) {
     std::filesystem::create_symlink(std::string(ZU_TOOLS_BIN_DIR) + "/" + tool, fakeTools + "/" + tool);
   }
-  writeNew(fakeTools + "/zu-pack", "#!/bin/sh\nexit 0\n");
+  writeFile(fakeTools + "/zu-pack", "#!/bin/sh\nexit 0\n");
   ASSERT_EQ(chmod((fakeTools + "/zu-pack").c_str(), 0755), 0);
 
   const std::string call = "zu_data_folder(game_data SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/data "

@@ -121,7 +121,7 @@ TEST_F(LocTest, Program) {
   run = runTool("zu-loc", {dir / "bad.txt", dir / "bad.loc"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zu-loc: " + dir / "bad.txt" + ":2: 0 texts for 1 languages (columns are separated by tabs)\n");
-  EXPECT_EQ(readFile(dir / "bad.loc"), "<missing>");
+  EXPECT_FALSE(zutest::exists(dir / "bad.loc"));
 }
 
 }  // namespace

@@ -18,9 +18,6 @@ namespace {
 
 // Writes root/src/rel, making its folders.
 void putFile(const std::string& root, const std::string& rel, const std::string& bytes) {
-  mkdir((root + "/src").c_str(), 0755);
-  for (size_t slash = 0; (slash = rel.find('/', slash)) != std::string::npos; ++slash)
-    mkdir((root + "/src/" + rel.substr(0, slash)).c_str(), 0755);
   writeFile(root + "/src/" + rel, bytes);
 }
 
@@ -95,7 +92,7 @@ TEST_F(PackTest, LargeMembersStartNewBundlesAndStaleBundlesGo) {
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(members[i].bundle, expected[i]) << members[i].name;
   EXPECT_EQ(members[4].offset, 10);
   EXPECT_EQ(readFile(dir / "out/pak1.bundle"), pattern(300, 3));
-  for (const char* stale : {"pak3.bundle", "pak4.bundle", "pak5.bundle"}) EXPECT_EQ(readFile(dir / "out/" + stale), "<missing>");
+  for (const char* stale : {"pak3.bundle", "pak4.bundle", "pak5.bundle"}) EXPECT_FALSE(zutest::exists(dir / "out/" + stale));
   expectReadsBack(files);
 }
 
@@ -134,7 +131,7 @@ TEST_F(PackTest, Refusals) {
     for (const auto& f : c.files) putFile(root.path(), f.first, f.second);
     const std::string message = toolError([&] { tools::pack(root / "src", root / c.output, c.options); });
     EXPECT_EQ(message, c.expected[0] == '!' ? c.expected.substr(1) : root / c.expected);
-    EXPECT_EQ(readFile(root / c.output + "/bundleIndex.idx"), "<missing>");
+    EXPECT_FALSE(zutest::exists(root / c.output + "/bundleIndex.idx"));
   }
   EXPECT_EQ(toolError([&] { tools::pack(dir / "none", dir / "out", {}); }), dir / "none" + ": not a folder");
   put("a", "x");

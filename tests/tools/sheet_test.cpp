@@ -190,8 +190,8 @@ TEST_F(SheetTest, Refusals) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(toolError(c.run), c.expected);
   }
-  EXPECT_EQ(readFile(dir / "s.sheet"), "<missing>");
-  EXPECT_EQ(readFile(dir / "s.png"), "<missing>");
+  EXPECT_FALSE(zutest::exists(dir / "s.sheet"));
+  EXPECT_FALSE(zutest::exists(dir / "s.png"));
 }
 
 TEST_F(SheetTest, Program) {

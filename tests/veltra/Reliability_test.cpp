@@ -15,7 +15,7 @@
 
 namespace {
 
-using zutest::Fault;
+using fakeservice::Fault;
 using zutest::VeltraTest;
 
 class ReliabilityTest : public VeltraTest {
@@ -83,7 +83,7 @@ TEST_F(ReliabilityTest, NoPostIsLostAndNoSeenSuccessIsSentAgain) {
   m_fake.setDelaySeconds(0.25);
   std::mt19937 random(2024);
   std::vector<Fault> faults;  // by request, in the order the service saw them
-  m_fake.setFaultChooser([&](const zutest::RecordedRequest&) {
+  m_fake.setFaultChooser([&](const fakeservice::RecordedRequest&) {
     Fault f = Fault::None;
     if (random() % 100 < 30) {
       const unsigned kind = random() % 10;

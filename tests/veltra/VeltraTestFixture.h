@@ -23,7 +23,7 @@
 #include <platform/runloop.h>
 #include <platform/urlconnection.h>
 
-#include <support/FakeVeltraService.h>
+#include <fakeservice/FakeVeltraService.h>
 #include <support/TempFolder.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +52,17 @@ class VeltraTest : public ::testing::Test {
   static constexpr const char* KEY_TEXT = "k3yT3x";
   static constexpr const char* FACEBOOK_KEY = "0123456789abcdef0123456789ABCDEF";
   static constexpr const char* UDID = "0123456789abcdef0123456789abcdef01234567";
+  // What the service expects of this identity, worked out once apart from the code
+  // (openssl md5 over the lower-cased texts, joined in the documented order) and kept
+  // as known answers. The request digest: device, application id, secret, product
+  // name, key text; the same with the application id "99".
+  static constexpr const char* DIGEST = "0af8b1572b45717d80742b0932baad95";
+  static constexpr const char* DIGEST_APP_99 = "ec01cf642e377f52b95d6c0724abbb0c";
+  // Value signatures: the value text, application id, secret, product name, key text.
+  static constexpr const char* SIG_1 = "7abf7bbcc957b3f2c1c3361275a3c100";              // "1"
+  static constexpr const char* SIG_42_5 = "47edc838be06e506acfcd2a6085b398f";           // "42.500000"
+  static constexpr const char* SIG_1234 = "68542c87c98c972e3cb596d6e26b900a";           // "1234.000000"
+  static constexpr const char* SIG_1500 = "0d294115f430fadbdc8d7f47e00b023a";           // "1500.000000"
 
   VeltraTest() : m_folder(memoryFolderBase()), m_fake(m_folder.path()) {}
 
@@ -171,7 +182,7 @@ class VeltraTest : public ::testing::Test {
   /// Signs the player in as the service would: its cookie for the base URL.
   void signIn() {
     platform::CookieStore::shared().setCookiesFromHeaders(
-        {std::string(FakeVeltraService::SESSION_COOKIE) + "=s3ss10n; Path=/veltra/; Secure; HttpOnly; Max-Age=86400"},
+        {std::string(fakeservice::FakeVeltraService::SESSION_COOKIE) + "=s3ss10n; Path=/veltra/; Secure; HttpOnly; Max-Age=86400"},
         platform::URL(m_fake.baseURL()));
   }
 
@@ -188,7 +199,7 @@ class VeltraTest : public ::testing::Test {
   platform::URL url(const std::string& path) const { return platform::URL(m_fake.baseURL() + path); }
 
   TempFolder m_folder;
-  FakeVeltraService m_fake;
+  fakeservice::FakeVeltraService m_fake;
   double m_time = 1000.0;
   std::mutex m_logMutex;
   std::vector<std::string> m_log;

@@ -1,6 +1,6 @@
 // The sample game's pages on the local fake service.
 
-#include "SampleService.h"
+#include <fakeservice/SampleService.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +60,7 @@ std::string formName(const std::string& body) {
 
 }  // namespace
 
-SampleService::SampleService(zutest::FakeVeltraService& fake, std::function<void(const std::string&)> log)
+SampleService::SampleService(FakeVeltraService& fake, std::function<void(const std::string&)> log)
     : m_fake(fake), m_log(std::move(log)) {
   m_fake.setPage("splash.vuid", page("Tumble online", json::array({group(
       "Tumble online", json::array({text("Sign in to keep your best scores and achievements online."),
@@ -84,7 +84,7 @@ SampleService::SampleService(zutest::FakeVeltraService& fake, std::function<void
     std::lock_guard<std::mutex> lock(m_mutex);
     publish();
   }
-  m_fake.setRequestObserver([this](const zutest::RecordedRequest& request) { observe(request); });
+  m_fake.setRequestObserver([this](const RecordedRequest& request) { observe(request); });
 }
 
 SampleService::~SampleService() { m_fake.setRequestObserver(nullptr); }
@@ -106,7 +106,7 @@ bool SampleService::unlocked(const std::string& achievement) const {
   return it != m_unlocked.end() && it->second;
 }
 
-void SampleService::observe(const zutest::RecordedRequest& request) {
+void SampleService::observe(const RecordedRequest& request) {
   if (m_log) m_log(request.method + " " + request.path);
   const std::string route = request.route();
   std::lock_guard<std::mutex> lock(m_mutex);

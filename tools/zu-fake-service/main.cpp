@@ -1,9 +1,9 @@
 // zu-fake-service: the local fake of the social service with the sample game's pages,
 // for trying the game's social client on one machine (README: "The social client on
 // one machine").
-#include "SampleService.h"
+#include <fakeservice/SampleService.h>
 
-#include <support/FakeVeltraService.h>
+#include <fakeservice/FakeVeltraService.h>
 #include <tools/CommandLine.h>
 #include <tools/Files.h>
 #include <tools/ToolError.h>
@@ -52,9 +52,9 @@ int serve(int argc, const char* const* argv) {
   pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
   std::mutex out;
-  std::unique_ptr<zutest::FakeVeltraService> fake;
+  std::unique_ptr<fakeservice::FakeVeltraService> fake;
   try {
-    fake.reset(new zutest::FakeVeltraService(folder, port));
+    fake.reset(new fakeservice::FakeVeltraService(folder, port));
   } catch (const std::exception& e) {
     throw tools::ToolError(e.what());
   }

@@ -14,7 +14,7 @@
 namespace {
 
 using json = nlohmann::json;
-using zutest::Fault;
+using fakeservice::Fault;
 using zutest::VeltraTest;
 
 class PostManagerTest : public VeltraTest {
@@ -105,7 +105,7 @@ TEST_F(PostManagerTest, AFailureIsRetriedOnceThenParkedUntilRetryAll) {
 TEST_F(PostManagerTest, NotFoundAndRedirectParkAtOnceGoneDropsTheURL) {
   signIn();
   posts()->searchStorageForCookie();
-  zutest::FakeResponse notFound;
+  fakeservice::FakeResponse notFound;
   notFound.status = 404;
   notFound.body = "missing";
   m_fake.setResponse("POST", "/veltra/achievement_obtained", notFound);

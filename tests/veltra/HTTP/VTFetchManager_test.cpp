@@ -18,7 +18,7 @@
 namespace {
 
 using json = nlohmann::json;
-using zutest::Fault;
+using fakeservice::Fault;
 using zutest::VeltraTest;
 
 class FetchManagerTest : public VeltraTest {

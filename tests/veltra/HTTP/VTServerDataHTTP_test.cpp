@@ -16,7 +16,7 @@
 namespace {
 
 using json = nlohmann::json;
-using zutest::Fault;
+using fakeservice::Fault;
 using zutest::VeltraTest;
 
 struct StatusRecorder : VTServerDataHTTPDelegate {
@@ -169,7 +169,7 @@ TEST_F(TransportTest, ServiceFieldsGoOnlyToTheServiceHost) {
   const auto& service = seen[0];
   EXPECT_EQ(service.header("x-veltra-appid"), "1234");
   EXPECT_EQ(service.header("x-veltra-udid"), UDID);
-  EXPECT_EQ(service.header("x-veltra-secret"), VTPrivateSession::sharedInstance()->requestDigest());
+  EXPECT_EQ(service.header("x-veltra-secret"), DIGEST);
   EXPECT_EQ(service.header("x-veltra-appversion"), "1.0000");
   EXPECT_EQ(service.header("x-veltra-veltraversion"), "1.1 build 0078");
   EXPECT_EQ(service.header("cookie"), "veltrasession=s3ss10n");

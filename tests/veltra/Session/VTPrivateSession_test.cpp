@@ -15,8 +15,6 @@
 
 #include <support/ScopedEnv.h>
 
-#include <openssl/evp.h>
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -25,24 +23,6 @@ namespace {
 
 using json = nlohmann::json;
 using zutest::VeltraTest;
-
-std::string md5Lower(const std::string& text) {
-  unsigned char d[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_Digest(text.data(), text.size(), d, &n, EVP_md5(), nullptr);
-  char hex[3];
-  std::string out;
-  for (unsigned int i = 0; i < n; ++i) {
-    std::snprintf(hex, sizeof hex, "%02x", d[i]);
-    out += hex;
-  }
-  return out;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower((unsigned char)c));
-  return s;
-}
 
 class SessionTest : public VeltraTest {
  protected:
@@ -67,8 +47,7 @@ TEST_F(SessionTest, DigestOfTheIdentityAgainstAKnownValue) {
 
 TEST_F(SessionTest, SignaturesCoverTheValueTextAndTheIdentity) {
   VTPrivateSession* session = startSession();
-  const std::string tail = std::string(APP_ID) + APP_SECRET + PRODUCT + KEY_TEXT;
-  EXPECT_EQ(session->signatureForValueText("1234.000000"), md5Lower(lower("1234.000000" + tail)));
+  EXPECT_EQ(session->signatureForValueText("1234.000000"), SIG_1234);
 
   signIn();
   session->uiHasBeenActivated();
@@ -79,11 +58,11 @@ TEST_F(SessionTest, SignaturesCoverTheValueTextAndTheIdentity) {
   ASSERT_EQ(scores.size(), 1u);
   EXPECT_EQ(scores[0].param("leaderboardID"), "board");
   EXPECT_EQ(scores[0].param("value"), "1234.000000");
-  EXPECT_EQ(scores[0].param("sig"), md5Lower(lower("1234.000000" + tail)));
+  EXPECT_EQ(scores[0].param("sig"), SIG_1234);
   const auto achievements = m_fake.requestsTo("/veltra/achievement_obtained");
   ASSERT_EQ(achievements.size(), 1u);
   EXPECT_EQ(achievements[0].param("value"), "1");
-  EXPECT_EQ(achievements[0].param("sig"), md5Lower(lower("1" + tail)));
+  EXPECT_EQ(achievements[0].param("sig"), SIG_1);
 }
 
 TEST_F(SessionTest, DigestStaysForTheIdentityAndFollowsItsChange) {
@@ -93,14 +72,13 @@ TEST_F(SessionTest, DigestStaysForTheIdentityAndFollowsItsChange) {
   session->addHeadersToURLRequest(&a);
   session->addHeadersToURLRequest(&b);
   EXPECT_EQ(a.valueForHTTPHeaderField("x-veltra-secret"), b.valueForHTTPHeaderField("x-veltra-secret"));
-  EXPECT_EQ(a.valueForHTTPHeaderField("x-veltra-secret"),
-            md5Lower(lower(std::string(UDID) + APP_ID + APP_SECRET + PRODUCT + KEY_TEXT)));
+  EXPECT_EQ(a.valueForHTTPHeaderField("x-veltra-secret"), DIGEST);
   EXPECT_EQ(a.valueForHTTPHeaderField("x-veltra-appversion"), "1.0000");
   session->sessionActivatedWithAppIDDelegateVersionThemeSecretKey("99", nullptr, 2.5, "t", APP_SECRET);
   platform::URLRequest c;
   c.url = url("profile.vuid");
   session->addHeadersToURLRequest(&c);
-  EXPECT_EQ(c.valueForHTTPHeaderField("x-veltra-secret"), md5Lower(lower(std::string(UDID) + "99" + APP_SECRET + PRODUCT + KEY_TEXT)));
+  EXPECT_EQ(c.valueForHTTPHeaderField("x-veltra-secret"), DIGEST_APP_99);
   EXPECT_EQ(c.valueForHTTPHeaderField("x-veltra-appversion"), "2.5000");
   platform::URLRequest elsewhere;
   elsewhere.url = platform::URL("https://images.example/a.png");

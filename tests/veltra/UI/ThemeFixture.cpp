@@ -1,6 +1,5 @@
 #include "ThemeFixture.h"
 
-#include <support/ImageWriters.h>
 
 #include <system/UI/Theming/VTTheming.h>
 

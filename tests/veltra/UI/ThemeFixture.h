@@ -1,13 +1,13 @@
 // Themes for the interface's tests: zip archives written with minizip (including hostile
 // ones: links, "../" and absolute entries, too many entries, too many bytes), and a fixture
 // with a bundle folder for the archives, the session, and a headless screen that shares
-// the client fixture's virtual clock. Solid-colour pictures: support/ImageWriters.h.
+// the client fixture's virtual clock. Solid-colour pictures: support/ToolkitWriters.h.
 #ifndef TESTS_VELTRA_UI_THEMEFIXTURE_H
 #define TESTS_VELTRA_UI_THEMEFIXTURE_H
 
 #include "../VeltraTestFixture.h"
 
-#include <support/ImageWriters.h>
+#include <support/ToolkitWriters.h>
 #include <support/UiScreen.h>
 
 #include <nlohmann/json.hpp>

@@ -165,7 +165,7 @@ TEST(FileOutputStream, WritesReplaceTheFileWhenClosed) {
   {  // A new file appears only when closed.
     io::FileOutputStream out(str(dir / "new.bin"));
     out.write("new", 3);
-    EXPECT_EQ(readFile(dir / "new.bin"), "<missing>");
+    EXPECT_FALSE(zutest::exists(dir / "new.bin"));
     out.close();
   }
   EXPECT_EQ(readFile(dir / "new.bin"), "new");
@@ -188,7 +188,7 @@ TEST(FileOutputStream, OpenFailures) {
   const std::string cut = base + std::string(999 - base.size(), 'f');
   const std::string full = cut + ".txt";
   EXPECT_EQ(zutest::thrown<io::FileNotFoundException>([&] { io::FileOutputStream out(str(full)); }), "Failed to open " + full);
-  EXPECT_EQ(readFile(cut), "<missing>");
+  EXPECT_FALSE(zutest::exists(cut));
   {  // the same folder takes a path that fits
     io::FileOutputStream fits(str(cut));
     fits.close();

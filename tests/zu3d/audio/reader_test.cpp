@@ -21,10 +21,6 @@ namespace {
 const io::FileFormat WAV = io::FileFormat(13);
 const io::FileFormat MP3 = io::FileFormat(14);
 
-// The build names the tests' folder: a compiler cache may make __FILE__ relative to
-// the build folder, which is not where the tests run.
-std::string dataDir() { return std::string(ZU_TESTS_DIR) + "/data/audio"; }
-
 // A reader over its own copy of the bytes.
 struct ReaderOver {
   io::ByteArrayInputStream in;

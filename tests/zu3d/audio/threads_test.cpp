@@ -22,10 +22,6 @@ using audio::AudioClip;
 
 namespace {
 
-// The build names the tests' folder: a compiler cache may make __FILE__ relative to
-// the build folder, which is not where the tests run.
-std::string dataDir() { return std::string(ZU_TESTS_DIR) + "/data/audio"; }
-
 // The clips the game plays: wav and mp3, mono and stereo, short and long.
 struct ClipFiles {
   TempDir dir;

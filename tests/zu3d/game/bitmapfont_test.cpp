@@ -242,7 +242,7 @@ TEST_F(BitmapFontTest, DamagedFilesAreRefusedWithTheirName) {
   const std::string file = dir / "raw.font";
   zutest::writePng(dir / "f.png", zutest::solidImage(8, 8, ~0u));
   const auto loadRaw = [&](const std::string& bytes) {
-    zutest::writeBytes(file, bytes);
+    zutest::writeFile(file, bytes);
     return failureOf([&] { lang::Ptr<BitmapFont>(new BitmapFont(&context, str(file))); });
   };
 

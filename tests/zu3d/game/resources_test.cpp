@@ -90,7 +90,7 @@ TEST_F(ResourcesTest, AFailedLoadKeepsTheEntryStoredBefore) {
   sheet("menu.sheet", {{"kept", 0, 0, 4, 4, 0, 0}});
   game::SpriteSheet* kept = res->createSpriteSheet("menu.sheet");
   folders("other/menu.sheet");
-  zutest::writeBytes(dir / "other/menu.sheet", "");
+  zutest::writeFile(dir / "other/menu.sheet", "");
   EXPECT_EQ(endOfFile(dir.path() + "/other/menu.sheet"), failureOf([&] { res->createSpriteSheet("other/menu.sheet"); }));
   EXPECT_EQ("io: Failed to open " + dir.path() + "/gone.sheet", failureOf([&] { res->createSpriteSheet("gone.sheet"); }));
   EXPECT_EQ(kept, res->getSpriteSheet("menu"));
@@ -242,7 +242,7 @@ TEST_F(ResourcesTest, AFailedLoadLocaleKeepsTheTextsLoadedBefore) {
   // The file is cut short after the set read its codes: the error names it, and the
   // loaded language stays.
   const std::string whole = zutest::readFile(dir / "texts.loc");
-  zutest::writeBytes(dir / "texts.loc", whole.substr(0, whole.size() - 4));
+  zutest::writeFile(dir / "texts.loc", whole.substr(0, whole.size() - 4));
   EXPECT_EQ(endOfFile(dir.path() + "/texts.loc"), failureOf([&] { res->loadLocale("texts", "fi_FI"); }));
   EXPECT_EQ("Hello", text(res->getString("texts", "hello")));
 }

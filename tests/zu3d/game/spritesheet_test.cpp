@@ -31,7 +31,7 @@ class SpriteSheetTest : public ::testing::Test {
 
   // A sheet file of the given bytes beside a 16 x 16 image "s.png".
   std::string writeRaw(const std::string& bytes, const std::string& name = "raw.sheet") {
-    zutest::writeBytes(path(name), bytes);
+    zutest::writeFile(path(name), bytes);
     zutest::writePng(path("s.png"), zutest::solidImage(16, 16, 0xFFFFFFFF));
     return path(name);
   }

@@ -179,7 +179,7 @@ TEST_F(TextGroupTest, OffsetsSayWhereEachLanguageStarts) {
   const std::string en = BigEndianBytes().utf("en-a").utf("en-b").bytes();
   raw.texts = fi + gap + en;
   raw.offsets = {int(4 + fi.size() + gap.size()), 0};
-  zutest::writeBytes(file, raw.bytes());
+  zutest::writeFile(file, raw.bytes());
 
   lang::Ptr<TextGroupSet> set = new TextGroupSet(str(file));
   set->loadLocaleCodes();
@@ -194,7 +194,7 @@ TEST_F(TextGroupTest, RepeatedIdentifierKeepsItsLastTextAndTheFirstListingOfACod
   const std::string first = BigEndianBytes().utf("1").utf("2").utf("3").bytes();
   raw.texts = first + BigEndianBytes().utf("4").utf("5").utf("6").bytes();
   raw.offsets = {4, 0};
-  zutest::writeBytes(file, raw.bytes());
+  zutest::writeFile(file, raw.bytes());
 
   lang::Ptr<TextGroupSet> set = new TextGroupSet(str(file));
   set->loadLocaleCodes();
@@ -214,7 +214,7 @@ TEST_F(TextGroupTest, AFailedLoadChangesNothing) {
   const std::string good = zutest::localisationBytes(twoLanguages());
 
   // The file loses its last bytes: reading the codes or the second language fails.
-  zutest::writeBytes(file, good.substr(0, 3));
+  zutest::writeFile(file, good.substr(0, 3));
   EXPECT_EQ(failureOf([&] { set->loadLocaleCodes(); }), endOfFile(file));
   EXPECT_EQ(failureOf([&] { set->loadTextGroup("en_EN"); }), endOfFile(file));
   EXPECT_EQ(set->getTextGroup("en_EN"), en);
@@ -223,7 +223,7 @@ TEST_F(TextGroupTest, AFailedLoadChangesNothing) {
       << "the codes read before stay";
 
   // "ALL" stores nothing unless every language loads.
-  zutest::writeBytes(file, good.substr(0, good.size() - 1));
+  zutest::writeFile(file, good.substr(0, good.size() - 1));
   EXPECT_EQ(failureOf([&] { set->loadTextGroup("ALL"); }), endOfFile(file));
   EXPECT_EQ(set->getTextGroup("en_EN"), en);
   EXPECT_EQ(failureOf([&] { set->getTextGroup("fi_FI"); }), NOT_LOADED_GET + quoted("fi_FI"));
@@ -236,7 +236,7 @@ TEST_F(TextGroupTest, AFailedLoadChangesNothing) {
 
 TEST_F(TextGroupTest, DamagedFilesAreRefusedWithTheirName) {
   const auto codes = [&](const std::string& bytes) {
-    zutest::writeBytes(file, bytes);
+    zutest::writeFile(file, bytes);
     return failureOf([&] { lang::Ptr<TextGroupSet>(new TextGroupSet(str(file)))->loadLocaleCodes(); });
   };
   // The codes are read from a good file; the texts from the damaged one.
@@ -245,10 +245,10 @@ TEST_F(TextGroupTest, DamagedFilesAreRefusedWithTheirName) {
     good.codes = {"en", "fi"};
     good.offsets = {4, 0};
     good.texts = BigEndianBytes().utf("x").utf("y").bytes();
-    zutest::writeBytes(file, good.bytes());
+    zutest::writeFile(file, good.bytes());
     lang::Ptr<TextGroupSet> set = new TextGroupSet(str(file));
     set->loadLocaleCodes();
-    zutest::writeBytes(file, bytes);
+    zutest::writeFile(file, bytes);
     return failureOf([&] { set->loadTextGroup(code); });
   };
 
@@ -258,10 +258,10 @@ TEST_F(TextGroupTest, DamagedFilesAreRefusedWithTheirName) {
   const std::size_t blockEnd = 1 + 4 + 1 + 7 + 7;
   for (std::size_t n = 0; n < good.size(); ++n) {
     EXPECT_EQ(codes(good.substr(0, n)), n < blockEnd ? endOfFile(file) : "") << "cut to " << n;
-    zutest::writeBytes(file, good);
+    zutest::writeFile(file, good);
     lang::Ptr<TextGroupSet> set = new TextGroupSet(str(file));
     set->loadLocaleCodes();
-    zutest::writeBytes(file, good.substr(0, n));
+    zutest::writeFile(file, good.substr(0, n));
     EXPECT_EQ(failureOf([&] { set->loadTextGroup("fi_FI"); }), endOfFile(file)) << "cut to " << n;
   }
 

@@ -472,8 +472,8 @@ TEST_F(VTSkinnedViewRemoteTest, PlaceholderWhileLoadingThenThePictureOrNothing) 
   m_fake.setImage("text.png", "this is not a picture", "image/png");
   m_fake.setImage("huge.png", zutest::solidPng(5000, 1, RED));  // wider than any picture accepted
   m_fake.setDelaySeconds(0.3);
-  m_fake.setFaultChooser([](const zutest::RecordedRequest& r) {
-    return r.route() == "/images/slow.png" ? zutest::Fault::Delay : zutest::Fault::None;
+  m_fake.setFaultChooser([](const fakeservice::RecordedRequest& r) {
+    return r.route() == "/images/slow.png" ? fakeservice::Fault::Delay : fakeservice::Fault::None;
   });
   lang::Ptr<VTSkinnedView> v = show(json{{"pic0", address("slow.png")}, {"pic1", address("missing.png")},
                                          {"pic2", address("text.png")}, {"pic3", address("huge.png")}},

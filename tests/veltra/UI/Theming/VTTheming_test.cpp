@@ -293,10 +293,10 @@ TEST_F(VTThemingTest, ItemLookups) {
 }
 
 TEST_F(VTThemingTest, RemoteThemeOverHttpsOnly) {
-  zutest::FakeResponse skin;
+  fakeservice::FakeResponse skin;
   skin.body = button().dump();
   m_fake.setResponse("GET", "/themes/popup.vtd", skin);
-  zutest::FakeResponse picture;
+  fakeservice::FakeResponse picture;
   picture.body = zutest::solidPng(2, 2, 0xFFFF0000);
   picture.contentType = "image/png";
   m_fake.setResponse("GET", "/themes/images/red.png", picture);

@@ -206,9 +206,9 @@ TEST_F(TablePageTest, APageRefusedByAnOldSystemGoesBackOnePageAndReloadsTheNavig
   platform::DeviceInfo device = platform::device();
   device.systemVersion = "2.2.1";
   platform::setDeviceForTesting(&device);
-  zutest::FakeResponse refused;
+  fakeservice::FakeResponse refused;
   refused.status = 400;
-  refused.body = zutest::FakeVeltraService::pageEnvelope(page("Refused", json::array({row("Never shown")})));
+  refused.body = fakeservice::FakeVeltraService::pageEnvelope(page("Refused", json::array({row("Never shown")})));
   m_fake.setResponse("GET", "/veltra/old.vuid", refused);
   m_fake.setPage("friends.vuid", page("Friends", json::array({row("Old", "old.vuid")})));
   open();
@@ -220,7 +220,7 @@ TEST_F(TablePageTest, APageRefusedByAnOldSystemGoesBackOnePageAndReloadsTheNavig
   // The first answer waits until the refused page has slid in and shows its spinner.
   std::atomic<bool> answer{false};
   std::atomic<int> asked{0};
-  m_fake.setRequestObserver([&](const zutest::RecordedRequest& r) {
+  m_fake.setRequestObserver([&](const fakeservice::RecordedRequest& r) {
     if (r.route() != "/veltra/old.vuid" || asked++ > 0) return;
     for (int i = 0; i < 10000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });

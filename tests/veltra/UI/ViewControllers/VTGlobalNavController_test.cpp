@@ -55,9 +55,9 @@ class NavTest : public zutest::ClientUITest {
   }
   // A bar button or tab of the portrait bar, at its point in the bar's own coordinates.
   void tapBar(float x, float y) { tap(x, 320 + y); }
-  std::vector<zutest::RecordedRequest> posts(const std::string& name) {
-    std::vector<zutest::RecordedRequest> found;
-    for (const zutest::RecordedRequest& r : m_fake.requestsTo("/veltra/" + name))
+  std::vector<fakeservice::RecordedRequest> posts(const std::string& name) {
+    std::vector<fakeservice::RecordedRequest> found;
+    for (const fakeservice::RecordedRequest& r : m_fake.requestsTo("/veltra/" + name))
       if (r.method == "POST") found.push_back(r);
     return found;
   }
@@ -379,7 +379,7 @@ TEST_F(NavTest, FormsArePostedAsJsonOrAsFullyEscapedFields) {
   tap(290, 22 + 44 + 20);  // the switch
   tapRow(2);
   settle();
-  std::vector<zutest::RecordedRequest> sent = posts("sent.vuid");
+  std::vector<fakeservice::RecordedRequest> sent = posts("sent.vuid");
   ASSERT_EQ(sent.size(), 1u);
   json body;
   ASSERT_TRUE(VTParseJSON(sent[0].body, body)) << sent[0].body;
@@ -418,7 +418,7 @@ TEST_F(NavTest, ContactsAndTheLocationLeaveOnlyWhenTheirSettingsAllowIt) {
     tapRow(0);
     settle();
     json body;
-    const std::vector<zutest::RecordedRequest> sent = posts("invited.vuid");
+    const std::vector<fakeservice::RecordedRequest> sent = posts("invited.vuid");
     EXPECT_TRUE(!sent.empty() && VTParseJSON(sent.back().body, body));
     return body;
   };
@@ -481,7 +481,7 @@ TEST_F(NavTest, APhotoIsSquaredScaledTo114AndPostedAsJpeg) {
   EXPECT_TRUE(posts("upload.vuid").empty());  // nothing before a picture is chosen
   tap(100, ui::ImagePickerController::BAR_HEIGHT + 20);
   settle();
-  const std::vector<zutest::RecordedRequest> sent = posts("upload.vuid");
+  const std::vector<fakeservice::RecordedRequest> sent = posts("upload.vuid");
   ASSERT_EQ(sent.size(), 1u);
   std::shared_ptr<const VTImage> jpeg = VTImage::decode(sent[0].body);
   ASSERT_TRUE(jpeg);
@@ -600,7 +600,7 @@ TEST_F(NavTest, LinksAwayFromTheServiceAreRefusedAndItsFieldsNeverReachAnotherHo
   screen().drawFrame();  // the icon of another host is fetched, without the service's fields
   settle();
   bool sawOther = false;
-  for (const zutest::RecordedRequest& r : m_fake.requests()) {
+  for (const fakeservice::RecordedRequest& r : m_fake.requests()) {
     if (r.host.compare(0, 9, "localhost") != 0) continue;
     sawOther = true;
     EXPECT_FALSE(r.carriesServiceHeaders()) << r.path;

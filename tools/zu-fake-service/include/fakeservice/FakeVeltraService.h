@@ -1,5 +1,5 @@
 // A local fake of the social gaming service: HTTPS on 127.0.0.1 with an ephemeral port
-// and a certificate from TestCertificates, serving the service's endpoints as far as the
+// and a certificate from Certificates, serving the service's endpoints as far as the
 // client relies on them, recording every request, and failing on demand.
 //
 // What it answers, unless a test sets something else (paths are below "/veltra/"):
@@ -25,8 +25,8 @@
 // being down (setDown). The fake answers on threads of its own; its methods may be
 // called from any thread, except that construction, setDown and destruction belong to
 // the thread that owns the fake.
-#ifndef TESTS_SUPPORT_FAKEVELTRASERVICE_H
-#define TESTS_SUPPORT_FAKEVELTRASERVICE_H
+#ifndef FAKESERVICE_FAKEVELTRASERVICE_H
+#define FAKESERVICE_FAKEVELTRASERVICE_H
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-namespace zutest {
+namespace fakeservice {
 
 struct RecordedRequest {
   std::string method;
@@ -150,6 +150,6 @@ class FakeVeltraService {
   Fault chooseFault(const RecordedRequest& request);
 };
 
-}  // namespace zutest
+}  // namespace fakeservice
 
 #endif

@@ -1,7 +1,7 @@
 // The local fake of the social gaming service, on cpp-httplib's HTTPS server.
 
-#include <support/FakeVeltraService.h>
-#include <support/TestCertificates.h>
+#include <fakeservice/FakeVeltraService.h>
+#include <fakeservice/Certificates.h>
 
 #include <httplib.h>
 
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace zutest {
+namespace fakeservice {
 
 const char* const FakeVeltraService::SESSION_COOKIE = "veltrasession";
 
@@ -82,7 +82,7 @@ bool RecordedRequest::carriesServiceHeaders() const {
 
 FakeVeltraService::FakeVeltraService(const std::string& folder, int port) {
   m_caFile = folder + "/fake-service-ca.pem";
-  std::ofstream(m_caFile) << TestCertificates::shared().caPem();
+  std::ofstream(m_caFile) << Certificates::shared().caPem();
   startServer(port);
 }
 
@@ -250,7 +250,7 @@ FakeVeltraService::Answer FakeVeltraService::answer(const RecordedRequest& reque
 }
 
 void FakeVeltraService::startServer(int port) {
-  const TestCertificates& certs = TestCertificates::shared();
+  const Certificates& certs = Certificates::shared();
   m_server.reset(new Server(certs.serverCertificate(), certs.serverKey()));
   // One request per connection: a fault or a refusal always meets a fresh connection,
   // and stopping never waits for an idle one.
@@ -354,4 +354,4 @@ void FakeVeltraService::stopServer() {
   m_server.reset();
 }
 
-}  // namespace zutest
+}  // namespace fakeservice

@@ -1,6 +1,6 @@
 // Run-time certificates for the local fake services, made with OpenSSL's API.
 
-#include <support/TestCertificates.h>
+#include <fakeservice/Certificates.h>
 
 #include <openssl/bio.h>
 #include <openssl/pem.h>
@@ -8,12 +8,12 @@
 
 #include <cstdlib>
 
-namespace zutest {
+namespace fakeservice {
 
 namespace {
 
 void check(bool ok) {
-  if (!ok) std::abort();  // the test machine's OpenSSL cannot make a certificate: nothing to test
+  if (!ok) std::abort();  // this machine's OpenSSL cannot make a certificate: the fake cannot serve
 }
 
 X509* makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer, EVP_PKEY* issuerKey, long serial, bool ca) {
@@ -65,12 +65,12 @@ std::string pem(X509* cert) {
 
 }  // namespace
 
-const TestCertificates& TestCertificates::shared() {
-  static const TestCertificates certificates;
+const Certificates& Certificates::shared() {
+  static const Certificates certificates;
   return certificates;
 }
 
-TestCertificates::TestCertificates() {
+Certificates::Certificates() {
   m_caKey = EVP_EC_gen("P-256");
   m_serverKey = EVP_EC_gen("P-256");
   check(m_caKey && m_serverKey);
@@ -86,11 +86,11 @@ TestCertificates::TestCertificates() {
   EVP_PKEY_free(strangerKey);
 }
 
-TestCertificates::~TestCertificates() {
+Certificates::~Certificates() {
   X509_free(m_serverCert);
   X509_free(m_caCert);
   EVP_PKEY_free(m_serverKey);
   EVP_PKEY_free(m_caKey);
 }
 
-}  // namespace zutest
+}  // namespace fakeservice

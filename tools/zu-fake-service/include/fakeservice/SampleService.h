@@ -1,5 +1,5 @@
 // The pages of a small social service for the sample game, served by the local fake of
-// the service (tests/support/FakeVeltraService) and kept up to date with what the game
+// the service (FakeVeltraService.h) and kept up to date with what the game
 // sends: the sign-in (a form whose answer sets the service's cookie), the profile with
 // the player's best scores, a leaderboard per level, the achievements, the challenges,
 // the signed-out page and the Facebook settings.
@@ -9,10 +9,10 @@
 // button), "form_textinput" and "form_passwordinput".
 //
 // Thread-safe: the fake calls it on its own threads.
-#ifndef TOOLS_ZU_FAKE_SERVICE_SAMPLESERVICE_H
-#define TOOLS_ZU_FAKE_SERVICE_SAMPLESERVICE_H
+#ifndef FAKESERVICE_SAMPLESERVICE_H
+#define FAKESERVICE_SAMPLESERVICE_H
 
-#include <support/FakeVeltraService.h>
+#include <fakeservice/FakeVeltraService.h>
 
 #include <nlohmann/json.hpp>
 
@@ -28,7 +28,7 @@ class SampleService {
   /// Sets the pages on fake and observes its requests (the fake must outlive this
   /// object, and nothing else may observe it). log, when given, hears one line per
   /// request ("POST leaderboard_score_obtained leaderboardID=... value=...").
-  explicit SampleService(zutest::FakeVeltraService& fake, std::function<void(const std::string&)> log = {});
+  explicit SampleService(FakeVeltraService& fake, std::function<void(const std::string&)> log = {});
   ~SampleService();
   SampleService(const SampleService&) = delete;
   SampleService& operator=(const SampleService&) = delete;
@@ -41,14 +41,14 @@ class SampleService {
   bool unlocked(const std::string& achievement) const;
 
  private:
-  zutest::FakeVeltraService& m_fake;
+  FakeVeltraService& m_fake;
   std::function<void(const std::string&)> m_log;
   mutable std::mutex m_mutex;
   std::string m_player;
   std::map<std::string, double> m_best;
   std::map<std::string, bool> m_unlocked;
 
-  void observe(const zutest::RecordedRequest& request);
+  void observe(const RecordedRequest& request);
   // Sets every page that shows the player's state. Under m_mutex.
   void publish();
 };

@@ -1,21 +1,21 @@
 // A certificate authority and a server certificate made at run time for the local fake
-// services: the tests trust the authority (through a CA file), the fake service presents
+// services: a client trusts the authority (through a CA file), the fake service presents
 // the certificate. The server certificate names "localhost" and 127.0.0.1.
-#ifndef TESTS_SUPPORT_TESTCERTIFICATES_H
-#define TESTS_SUPPORT_TESTCERTIFICATES_H
+#ifndef FAKESERVICE_CERTIFICATES_H
+#define FAKESERVICE_CERTIFICATES_H
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <string>
 
-namespace zutest {
+namespace fakeservice {
 
-class TestCertificates {
+class Certificates {
  public:
   /// The process's certificates, made on first use (P-256 keys, valid from an hour ago
   /// for a day). Thread-safe.
-  static const TestCertificates& shared();
+  static const Certificates& shared();
 
   X509* caCertificate() const { return m_caCert; }
   X509* serverCertificate() const { return m_serverCert; }
@@ -27,12 +27,12 @@ class TestCertificates {
   /// services present: trusting it alone must make every request fail.
   const std::string& strangerCaPem() const { return m_strangerPem; }
 
-  ~TestCertificates();
+  ~Certificates();
 
  private:
-  TestCertificates();
-  TestCertificates(const TestCertificates&) = delete;
-  TestCertificates& operator=(const TestCertificates&) = delete;
+  Certificates();
+  Certificates(const Certificates&) = delete;
+  Certificates& operator=(const Certificates&) = delete;
 
   EVP_PKEY* m_caKey = nullptr;
   X509* m_caCert = nullptr;
@@ -42,6 +42,6 @@ class TestCertificates {
   std::string m_strangerPem;
 };
 
-}  // namespace zutest
+}  // namespace fakeservice
 
 #endif
