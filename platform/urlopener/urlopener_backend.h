@@ -1,24 +1,24 @@
-#ifndef PLATFORM_URL_BACKEND_H
-#define PLATFORM_URL_BACKEND_H
+#ifndef PLATFORM_URLOPENER_BACKEND_H
+#define PLATFORM_URLOPENER_BACKEND_H
 
-// What a URL back end provides. Each back-end folder (url/headless/, url/sdl/) exports
-// one UrlBackend record; url.cpp lists them.
+// What a back end of the URL opener provides. Each back-end folder (urlopener/headless/,
+// urlopener/sdl/) exports one URLOpenerBackend record; urlopener.cpp lists them.
 
 #include <string>
 
 namespace platform {
 
-struct UrlBackend {
-  const char* name;  // what selectURLBackend takes
+struct URLOpenerBackend {
+  const char* name;  // what selectURLOpenerBackend takes
   /// Hands on a URL that isOpenableURL accepted; true when it was handed on.
   bool (*open)(const std::string& url);
 };
 
 namespace headless {
-extern const UrlBackend urlBackend;
+extern const URLOpenerBackend urlOpenerBackend;
 }
 namespace sdl {
-extern const UrlBackend urlBackend;
+extern const URLOpenerBackend urlOpenerBackend;
 }
 
 }  // namespace platform
