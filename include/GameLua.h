@@ -12,15 +12,14 @@
 #include <lang/HashTable.h>
 #include <lang/Ptr.h>
 #include <lang/String.h>
-#include <lua/LuaFunctor.h>
+#include <lua/LuaMethod.h>
 #include <lua/LuaObject.h>
-#include <lua/LuaRawMethodDispatcher.h>
-#include <lua/LuaStateMethodDispatcher.h>
 #include <lua/LuaTable.h>
 #include <math/float2.h>
 #include <math/float3.h>
 
 #include <exception>
+#include <vector>
 
 namespace framework {
 class App;
@@ -141,6 +140,11 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   /// Saves "settings.lua" (a failure is reported, never thrown), then frees the world
   /// and everything the object owns.
   ~GameLua() override;
+
+  /// The native functions the constructor registers in the table, in the order scripts
+  /// see them created (the table closes GameLua.cpp; each function lives in its area's
+  /// source file).
+  static const std::vector<lua::LuaMethod<GameLua>>& scriptFunctions();
 
   // ---- Box2D callbacks (called by the world while it steps: the world is locked) ----
 
@@ -392,43 +396,6 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   void clipText(const lang::String& setKey, const lang::String& id, float maxWidth);
 
  private:
-  // ---- Registration ----------------------------------------------------------------
-  // Each area of the object adds its script functions to a FunctionList from its own
-  // source file; the constructor then registers them in the one order of
-  // sm_functionOrder, which is the order scripts see them created in.
-
-  /// One script function: its name, the closure's words and its dispatcher.
-  struct Function {
-    const char* name;
-    lua::LuaFunctor functor;
-    lua_CFunction dispatcher;
-  };
-  class FunctionList {
-   public:
-    explicit FunctionList(GameLua* game) : m_game(game) {}
-    /// A member function with a fixed list of float, lang::String and bool parameters.
-    template <class M>
-    void add(const char* name, M method);
-    /// A member function that reads its own arguments: int (GameLua::*)(lua::LuaState*).
-    void addState(const char* name, int (GameLua::*method)(lua::LuaState*));
-    const lang::Array<Function>& functions() const { return m_functions; }
-
-   private:
-    GameLua* m_game;
-    lang::Array<Function> m_functions;
-  };
-  /// The script names of every function, in registration order.
-  static const char* const sm_functionOrder[];
-
-  void addOwnFunctions(FunctionList& list);      // GameLua.cpp
-  void addFileFunctions(FunctionList& list);     // GameLuaFiles.cpp
-  void addPhysicsFunctions(FunctionList& list);  // GameLuaPhysics.cpp
-  void addDrawFunctions(FunctionList& list);     // GameLuaDraw.cpp
-  void addThemeFunctions(FunctionList& list);    // GameLuaThemes.cpp
-  void addTextFunctions(FunctionList& list);     // GameLuaText.cpp
-  void addSocialFunctions(FunctionList& list);   // GameLuaSocial.cpp
-  void registerFunctions();
-
   // ---- Files (GameLuaFiles.cpp) -------------------------------------------------------
 
   /// Builds the content, device-bound and save keys.
@@ -570,16 +537,5 @@ class GameLua : public lua::LuaObject, public b2ContactListener, public b2Contac
   GameLua(const GameLua&) = delete;
   GameLua& operator=(const GameLua&) = delete;
 };
-
-template <class M>
-void GameLua::FunctionList::add(const char* name, M method) {
-  const Function function = {name, lua::LuaFunctor(m_game, method), &lua::LuaRawMethodDispatcher<GameLua, M>::dispatch};
-  m_functions.add(function);
-}
-
-inline void GameLua::FunctionList::addState(const char* name, int (GameLua::*method)(lua::LuaState*)) {
-  const Function function = {name, lua::LuaFunctor(m_game, method), &lua::LuaStateMethodDispatcher<GameLua>::dispatch};
-  m_functions.add(function);
-}
 
 #endif

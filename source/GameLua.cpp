@@ -1,5 +1,5 @@
-// The game's script object: construction in its fixed order, the registration of the
-// script functions, destruction, and the small functions that belong to no area.
+// The game's script object: construction in its fixed order, destruction, the small
+// functions that belong to no area, and the one table of the script functions.
 #include <GameLua.h>
 
 #include <GameLog.h>
@@ -18,78 +18,9 @@
 #include <openssl/crypto.h>
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
-
-// The script functions in the order they are created in the table. Each area adds its
-// own from its own source file (see the add*Functions calls below); a name an area has
-// not added yet is simply absent.
-const char* const GameLua::sm_functionOrder[] = {
-    "requestExit",
-    "print",
-    "setBGColor",
-    "createBox",
-    "createCircle",
-    "createPolygon",
-    "createJoint",
-    "destroyJoint",
-    "clearVertices",
-    "addVertex",
-    "applyImpulse",
-    "applyForce",
-    "setPosition",
-    "setRotation",
-    "setVelocity",
-    "setAngularVelocity",
-    "setPhysicsSimulationScale",
-    "setPhysicsEnabled",
-    "setTopLeft",
-    "removeObject",
-    "setEditing",
-    "setWorldScale",
-    "drawRect",
-    "drawTexturedRect",
-    "setRenderState",
-    "loadLevel",
-    "saveLevel",
-    "saveLuaFile",
-    "createDirectory",
-    "checkDirectory",
-    "drawGameNative",
-    "drawBackgroundNative",
-    "drawParticlesNative",
-    "setSprite",
-    "setMaterial",
-    "setTexture",
-    "setTheme",
-    "setSleeping",
-    "drawLine2D",
-    "drawForegroundNative",
-    "setObjectParameter",
-    "clipText",
-    "startNewTrajectory",
-    "addToTrajectory",
-    "addPuffToTrajectory",
-    "setLevelLimits",
-    "goToTaskSwitcherLua",
-    "setGameOn",
-    "checkForLuaFile",
-    "activateVeltraUI",
-    "activateVeltraUIAtProfile",
-    "deactivateVeltraUI",
-    "postHighscore",
-    "unlockAchievement",
-    "showVeltraSplash",
-    "isVeltraSplashShowing",
-    "isVeltraUIShowing",
-    "userEnabledVeltra",
-    "avoidVeltraBackgroundActivity",
-    "getAngle",
-    "getWorldPoint",
-    "printGlobals",
-    nullptr,
-};
+#include <vector>
 
 GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState* state, gr::Context* context)
     : lua::LuaObject(state),
@@ -125,7 +56,7 @@ GameLua::GameLua(framework::App* app, game::Resources* resources, lua::LuaState*
   m_maskedImage = new MaskedImage(m_renderContext);
 
   buildKeys();
-  registerFunctions();
+  registerMethods(this, scriptFunctions());
 
   setNumber("screenWidth", float(m_renderContext->width()));
   setNumber("screenHeight", float(m_renderContext->height()));
@@ -173,44 +104,6 @@ GameLua::~GameLua() {
   OPENSSL_cleanse(m_contentKey.data(), size_t(m_contentKey.size()));
 }
 
-// ---- Registration -----------------------------------------------------------------
-
-void GameLua::registerFunctions() {
-  FunctionList list(this);
-  addOwnFunctions(list);
-  addFileFunctions(list);
-  addPhysicsFunctions(list);
-  addDrawFunctions(list);
-  addThemeFunctions(list);
-  addTextFunctions(list);
-  addSocialFunctions(list);
-
-  const lang::Array<Function>& functions = list.functions();
-  for (int i = 0; i < functions.size(); ++i) {
-    const char* const* place = sm_functionOrder;
-    while (*place && std::strcmp(*place, functions[i].name) != 0) ++place;
-    if (!*place) {
-      lang::throwError(lang::Exception(lang::Format("Script function {0} has no place in GameLua's order", functions[i].name)));
-    }
-  }
-  for (const char* const* place = sm_functionOrder; *place; ++place) {
-    for (int i = 0; i < functions.size(); ++i) {
-      if (std::strcmp(*place, functions[i].name) == 0) {
-        registerClosure(functions[i].name, &functions[i].functor, functions[i].dispatcher);
-        break;
-      }
-    }
-  }
-}
-
-void GameLua::addOwnFunctions(FunctionList& list) {
-  list.add("requestExit", &GameLua::requestExit);
-  list.add("print", &GameLua::print);
-  list.add("goToTaskSwitcherLua", &GameLua::goToTaskSwitcherLua);
-  list.add("setGameOn", &GameLua::setGameOn);
-  list.add("printGlobals", &GameLua::printGlobals);
-}
-
 // ---- Called by the game application ------------------------------------------------
 
 void GameLua::activate(bool active) {
@@ -255,4 +148,76 @@ void GameLua::printGlobals() {
     }
     state->pop(1);
   }
+}
+
+// ---- The script functions ------------------------------------------------------------
+// Every native function the scripts can call, in the order scripts see them created.
+// "interpreter" marks those that read their own arguments.
+
+const std::vector<lua::LuaMethod<GameLua>>& GameLua::scriptFunctions() {
+  static const std::vector<lua::LuaMethod<GameLua>> functions = {
+      {"requestExit", &GameLua::requestExit},
+      {"print", &GameLua::print},
+      {"setBGColor", &GameLua::setBGColor},
+      {"createBox", &GameLua::createBox},
+      {"createCircle", &GameLua::createCircle},
+      {"createPolygon", &GameLua::createPolygon},
+      {"createJoint", &GameLua::createJoint},  // interpreter
+      {"destroyJoint", &GameLua::destroyJoint},
+      {"clearVertices", &GameLua::clearVertices},
+      {"addVertex", &GameLua::addVertex},
+      {"applyImpulse", &GameLua::applyImpulse},
+      {"applyForce", &GameLua::applyForce},
+      {"setPosition", &GameLua::setPosition},
+      {"setRotation", &GameLua::setRotation},
+      {"setVelocity", &GameLua::setVelocity},
+      {"setAngularVelocity", &GameLua::setAngularVelocity},
+      {"setPhysicsSimulationScale", &GameLua::setPhysicsSimulationScale},
+      {"setPhysicsEnabled", &GameLua::setPhysicsEnabled},
+      {"setTopLeft", &GameLua::setTopLeft},
+      {"removeObject", &GameLua::removeObject},
+      {"setEditing", &GameLua::setEditing},
+      {"setWorldScale", &GameLua::setWorldScale},
+      {"drawRect", &GameLua::drawRect},
+      {"drawTexturedRect", &GameLua::drawTexturedRect},
+      {"setRenderState", &GameLua::setRenderState},  // interpreter
+      {"loadLevel", &GameLua::scriptLoadLevel},      // interpreter
+      {"saveLevel", &GameLua::scriptSaveLevel},      // interpreter
+      {"saveLuaFile", &GameLua::scriptSaveLuaFile},  // interpreter
+      {"createDirectory", &GameLua::scriptCreateDirectory},  // interpreter
+      {"checkDirectory", &GameLua::checkDirectory},
+      {"drawGameNative", &GameLua::drawGame},
+      {"drawBackgroundNative", &GameLua::drawBackground},
+      {"drawParticlesNative", &GameLua::drawParticles},
+      {"setSprite", &GameLua::setSprite},
+      {"setMaterial", &GameLua::setMaterial},
+      {"setTexture", &GameLua::setTexture},
+      {"setTheme", &GameLua::setTheme},
+      {"setSleeping", &GameLua::setSleeping},
+      {"drawLine2D", &GameLua::drawLine2D},
+      {"drawForegroundNative", &GameLua::drawForegroundNative},
+      {"setObjectParameter", &GameLua::setObjectParameter},
+      {"clipText", &GameLua::clipText},
+      {"startNewTrajectory", &GameLua::startNewTrajectory},
+      {"addToTrajectory", &GameLua::addToTrajectory},
+      {"addPuffToTrajectory", &GameLua::addPuffToTrajectory},
+      {"setLevelLimits", &GameLua::setLevelLimits},
+      {"goToTaskSwitcherLua", &GameLua::goToTaskSwitcherLua},
+      {"setGameOn", &GameLua::setGameOn},
+      {"checkForLuaFile", &GameLua::scriptCheckForLuaFile},  // interpreter
+      {"activateVeltraUI", &GameLua::activateVeltraUI},
+      {"activateVeltraUIAtProfile", &GameLua::activateVeltraUIAtProfile},
+      {"deactivateVeltraUI", &GameLua::deactivateVeltraUI},
+      {"postHighscore", &GameLua::postHighscore},
+      {"unlockAchievement", &GameLua::unlockAchievement},
+      {"showVeltraSplash", &GameLua::showVeltraSplash},
+      {"isVeltraSplashShowing", &GameLua::isVeltraSplashShowing},
+      {"isVeltraUIShowing", &GameLua::isVeltraUIShowing},
+      {"userEnabledVeltra", &GameLua::userEnabledVeltra},
+      {"avoidVeltraBackgroundActivity", &GameLua::avoidVeltraBackgroundActivity},
+      {"getAngle", &GameLua::getAngle},
+      {"getWorldPoint", &GameLua::getWorldPoint},  // interpreter
+      {"printGlobals", &GameLua::printGlobals},
+  };
+  return functions;
 }

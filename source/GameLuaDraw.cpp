@@ -42,19 +42,6 @@ gr::RenderState2D::Rotation rotation(float angle) {
 
 }  // namespace
 
-void GameLua::addDrawFunctions(FunctionList& list) {
-  list.add("setBGColor", &GameLua::setBGColor);
-  list.add("drawRect", &GameLua::drawRect);
-  list.add("drawTexturedRect", &GameLua::drawTexturedRect);
-  list.addState("setRenderState", &GameLua::setRenderState);
-  list.add("drawGameNative", &GameLua::drawGame);
-  list.add("drawParticlesNative", &GameLua::drawParticles);
-  list.add("drawLine2D", &GameLua::drawLine2D);
-  list.add("startNewTrajectory", &GameLua::startNewTrajectory);
-  list.add("addToTrajectory", &GameLua::addToTrajectory);
-  list.add("addPuffToTrajectory", &GameLua::addPuffToTrajectory);
-}
-
 // ---- Background colour -----------------------------------------------------------------
 
 void GameLua::setBGColor(float red, float green, float blue) {

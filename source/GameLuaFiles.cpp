@@ -489,12 +489,3 @@ int GameLua::scriptCreateDirectory(lua::LuaState* state) {
   createDirectory(pathArgument(state, 1, false));
   return 0;
 }
-
-void GameLua::addFileFunctions(FunctionList& list) {
-  list.addState("loadLevel", &GameLua::scriptLoadLevel);
-  list.addState("saveLevel", &GameLua::scriptSaveLevel);
-  list.addState("saveLuaFile", &GameLua::scriptSaveLuaFile);
-  list.addState("createDirectory", &GameLua::scriptCreateDirectory);
-  list.add("checkDirectory", &GameLua::checkDirectory);
-  list.addState("checkForLuaFile", &GameLua::scriptCheckForLuaFile);
-}

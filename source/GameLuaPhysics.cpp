@@ -130,38 +130,6 @@ class WorldUndo {
 
 }  // namespace
 
-// ---- Registration -----------------------------------------------------------------
-
-void GameLua::addPhysicsFunctions(FunctionList& list) {
-  list.add("createBox", &GameLua::createBox);
-  list.add("createCircle", &GameLua::createCircle);
-  list.add("createPolygon", &GameLua::createPolygon);
-  list.addState("createJoint", &GameLua::createJoint);
-  list.add("destroyJoint", &GameLua::destroyJoint);
-  list.add("clearVertices", &GameLua::clearVertices);
-  list.add("addVertex", &GameLua::addVertex);
-  list.add("applyImpulse", &GameLua::applyImpulse);
-  list.add("applyForce", &GameLua::applyForce);
-  list.add("setPosition", &GameLua::setPosition);
-  list.add("setRotation", &GameLua::setRotation);
-  list.add("setVelocity", &GameLua::setVelocity);
-  list.add("setAngularVelocity", &GameLua::setAngularVelocity);
-  list.add("setPhysicsSimulationScale", &GameLua::setPhysicsSimulationScale);
-  list.add("setPhysicsEnabled", &GameLua::setPhysicsEnabled);
-  list.add("setTopLeft", &GameLua::setTopLeft);
-  list.add("removeObject", &GameLua::removeObject);
-  list.add("setEditing", &GameLua::setEditing);
-  list.add("setWorldScale", &GameLua::setWorldScale);
-  list.add("setSprite", &GameLua::setSprite);
-  list.add("setMaterial", &GameLua::setMaterial);
-  list.add("setTexture", &GameLua::setTexture);
-  list.add("setSleeping", &GameLua::setSleeping);
-  list.add("setObjectParameter", &GameLua::setObjectParameter);
-  list.add("setLevelLimits", &GameLua::setLevelLimits);
-  list.add("getAngle", &GameLua::getAngle);
-  list.addState("getWorldPoint", &GameLua::getWorldPoint);
-}
-
 // ---- Records -------------------------------------------------------------------------
 
 GameLua::RenderObjectData* GameLua::findObject(const lang::String& name) {

@@ -14,19 +14,6 @@ std::string text(const lang::String& s) { return std::string(s.data(), static_ca
 
 }  // namespace
 
-void GameLua::addSocialFunctions(FunctionList& list) {
-  list.add("activateVeltraUI", &GameLua::activateVeltraUI);
-  list.add("activateVeltraUIAtProfile", &GameLua::activateVeltraUIAtProfile);
-  list.add("deactivateVeltraUI", &GameLua::deactivateVeltraUI);
-  list.add("postHighscore", &GameLua::postHighscore);
-  list.add("unlockAchievement", &GameLua::unlockAchievement);
-  list.add("showVeltraSplash", &GameLua::showVeltraSplash);
-  list.add("isVeltraSplashShowing", &GameLua::isVeltraSplashShowing);
-  list.add("isVeltraUIShowing", &GameLua::isVeltraUIShowing);
-  list.add("userEnabledVeltra", &GameLua::userEnabledVeltra);
-  list.add("avoidVeltraBackgroundActivity", &GameLua::avoidVeltraBackgroundActivity);
-}
-
 void GameLua::activateVeltraUI() { GameVeltra::activate(dynamic_cast<GameApp*>(m_application)); }
 
 void GameLua::activateVeltraUIAtProfile() { GameVeltra::activateAtProfile(dynamic_cast<GameApp*>(m_application)); }

@@ -35,8 +35,6 @@ int characterLength(const std::vector<short>& codes, int p, int n) {
 
 }  // namespace
 
-void GameLua::addTextFunctions(FunctionList& list) { list.add("clipText", &GameLua::clipText); }
-
 void GameLua::clipText(const lang::String& setKey, const lang::String& id, float maxWidth) {
   const lang::String text = m_resources->getString(setKey, id);
   // A UTF-8 text never has more UTF-16 units than bytes.

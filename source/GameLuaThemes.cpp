@@ -43,12 +43,6 @@ math::float3 readColor(const lua::LuaTable& theme, const char* key) {
 
 }  // namespace
 
-void GameLua::addThemeFunctions(FunctionList& list) {
-  list.add("drawBackgroundNative", &GameLua::drawBackground);
-  list.add("setTheme", &GameLua::setTheme);
-  list.add("drawForegroundNative", &GameLua::drawForegroundNative);
-}
-
 void GameLua::setTheme(const lang::String& name) {
   // Everything is read before anything changes: a theme that fails to read leaves the
   // one before it whole.

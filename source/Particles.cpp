@@ -13,7 +13,6 @@
 #include <lang/Exception.h>
 #include <lang/Math.h>
 #include <lua/LuaException.h>
-#include <lua/LuaRawMethodDispatcher.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
@@ -41,9 +40,11 @@ ParticleData::ParticleData()
 
 Particles::Particles(lua::LuaState* state, GameLua* game, game::Resources* resources)
     : lua::LuaObject(state), m_game(game), m_resources(resources) {
-  typedef void (Particles::*AddParticles)(const lang::String&, float, float, float, float, float, float);
-  const lua::LuaFunctor functor(this, static_cast<AddParticles>(&Particles::addParticles));
-  registerClosure("addParticles", &functor, &lua::LuaRawMethodDispatcher<Particles, AddParticles>::dispatch);
+  // What "particles" shows to scripts.
+  static const lua::LuaMethod<Particles> functions[] = {
+      {"addParticles", &Particles::addParticles},
+  };
+  registerMethods(this, functions);
   state->globals().setTable("particles", *this);
 }
 

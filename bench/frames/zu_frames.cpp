@@ -22,6 +22,7 @@
 #include <io/Settings.h>
 #include <lang/Exception.h>
 #include <lua/LuaState.h>
+#include <platform/files.h>
 #include <platform/folders.h>
 #include <platform/gl.h>
 #include <platform/headless.h>

@@ -2,29 +2,28 @@
 // glColor4f is cheap in the driver, so the differences are the table's and the
 // recorder's own overhead.
 
-#include <platform/display.h>
 #include <platform/gl.h>
+
+#include <support/HeadlessGL.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<platform::Display> headless() {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  return platform::createDisplay({64, 64, 16, false}, "headless");
+std::unique_ptr<zutest::HeadlessGL> headless() {
+  return std::make_unique<zutest::HeadlessGL>(zutest::ScreenConfig{64, 64, 16, false});
 }
 
 void BM_TableCall(benchmark::State& state) {
-  auto display = headless();
+  auto screen = headless();
   for (auto _ : state) platform::gl.glColor4f(1, 0.5f, 0.25f, 1);
 }
 BENCHMARK(BM_TableCall);
 
 void BM_RecordedCount(benchmark::State& state) {
-  auto display = headless();
+  auto screen = headless();
   platform::GLRecorder recorder(platform::GLRecorder::Counts);
   for (auto _ : state) platform::gl.glColor4f(1, 0.5f, 0.25f, 1);
   benchmark::DoNotOptimize(recorder.total());
@@ -32,7 +31,7 @@ void BM_RecordedCount(benchmark::State& state) {
 BENCHMARK(BM_RecordedCount);
 
 void BM_RecordedCall(benchmark::State& state) {
-  auto display = headless();
+  auto screen = headless();
   platform::GLRecorder recorder(platform::GLRecorder::Calls);
   long n = 0;
   for (auto _ : state) {

@@ -1,4 +1,4 @@
-// The client's pages on the headless GL display (320x480 RGB565, Mesa's software
+// The client's pages on the headless GL screen (320x480 RGB565, Mesa's software
 // rasteriser): dragging a table page of 200 skinned rows, one frame per finger move, with
 // and without the GL drawing; and a page pushed by the navigation controller, each frame
 // of its slide timed on its own (frame 0 is the push itself: the new page, its table and
@@ -18,7 +18,7 @@
 #include <system/UI/ViewControllers/VTGenericTableViewController.h>
 #include <system/UI/ViewControllers/VTGlobalNavController.h>
 
-#include <io/AppDataOutputStream.h>
+#include <platform/folders.h>
 #include <platform/log.h>
 #include <platform/reachability.h>
 #include <platform/runloop.h>
@@ -60,7 +60,7 @@ struct Client {
 
   Client() {
     platform::setLogSink([](const std::string&) {});
-    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    platform::setDocumentsPath(folder.path());
     std::vector<std::pair<std::string, json>> skins = {
         {"row", json{{"items", json::array({item("background", "image", 0, 0, 320, 44, {{"themesrc", "images/row.png"}}),
                                            item("icon", "image", 6, 6, 32, 32, {{"themesrc", "images/icon.png"}}),
@@ -107,7 +107,7 @@ struct Client {
     platform::Reachability::setOverride(std::nullopt);
     platform::setURLConnectionConfig(platform::URLConnectionConfig());
     fake.reset();
-    io::AppDataOutputStream::setRootPath("");
+    platform::setDocumentsPath(platform::documentsRoot());
     platform::setLogSink(nullptr);
   }
   std::string base() const { return fake->baseURL(); }

@@ -1,4 +1,4 @@
-// The interface on the headless GL display (320x480 RGB565, Mesa's software rasteriser):
+// The interface on the headless GL screen (320x480 RGB565, Mesa's software rasteriser):
 // laying out and drawing a 300-word label with the glyph atlas cold and warm; one frame
 // of a page of 20 skinned rows, replayed and redrawn, against the game's own 2D drawing of
 // 20 sprites. A frame is timed up to the finished picture (present waits for GL).
@@ -13,7 +13,7 @@
 #include <system/UI/Theming/VTTheming.h>
 
 #include <gr/Image.h>
-#include <io/AppDataOutputStream.h>
+#include <platform/folders.h>
 #include <platform/log.h>
 #include <ui/Font.h>
 #include <ui/Label.h>
@@ -83,7 +83,7 @@ struct RowPage {
 
   explicit RowPage(zutest::UiScreen& screen) {
     platform::setLogSink([](const std::string&) {});
-    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    platform::setDocumentsPath(folder.path());
     const json skin = {
         {"items", json::array({json{{"id", "background"}, {"type", "image"}, {"x", 0}, {"y", 0}, {"w", 320}, {"h", 24},
                                     {"themesrc", "images/row.png"}},
@@ -109,7 +109,7 @@ struct RowPage {
   ~RowPage() {
     rows.clear();
     VTTheming::releaseSharedInstance();
-    io::AppDataOutputStream::setRootPath("");
+    platform::setDocumentsPath(platform::documentsRoot());
     platform::setLogSink(nullptr);
   }
 };

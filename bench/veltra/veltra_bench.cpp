@@ -10,8 +10,8 @@
 #include <system/VTArchive.h>
 #include <system/VTImage.h>
 
-#include <io/AppDataOutputStream.h>
 #include <platform/device.h>
+#include <platform/folders.h>
 #include <platform/log.h>
 #include <platform/reachability.h>
 #include <platform/runloop.h>
@@ -98,7 +98,7 @@ struct Client {
   zutest::TempFolder folder;
   zutest::FakeVeltraService fake{folder.path()};
   Client() {
-    io::AppDataOutputStream::setRootPath(folder.path().c_str());
+    platform::setDocumentsPath(folder.path());
     platform::setLogSink([](const std::string&) {});
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
     VTServiceConfig c;
@@ -118,7 +118,7 @@ struct Client {
     VTServiceConfig::uninstall();
     platform::RunLoop::main().reset();
     platform::setLogSink(nullptr);
-    io::AppDataOutputStream::setRootPath("");
+    platform::setDocumentsPath(platform::documentsRoot());
   }
 };
 

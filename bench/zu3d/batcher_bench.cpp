@@ -1,4 +1,4 @@
-// The 2D path on the headless GL display (320x480 RGB565, Mesa's software rasteriser):
+// The 2D path on the headless GL screen (320x480 RGB565, Mesa's software rasteriser):
 // sprites drawn through gr::EGL_Image::draw with one image and with two images in turn,
 // timed on the batcher's side alone and as whole frames up to the finished picture;
 // and loading a 1024x1024 PNG into a texture.
@@ -9,7 +9,6 @@
 #include <gr/ogles/EGL_createContext.h>
 #include <lang/Ptr.h>
 
-#include <platform/display.h>
 #include <platform/gl.h>
 
 #include <support/ImageWriters.h>

@@ -1,4 +1,4 @@
-// Rendering on the headless GL display: the CPU cost of the shader templates' begin
+// Rendering on the headless GL screen: the CPU cost of the shader templates' begin
 // with the state cache warm, and drawing 10k triangles from client arrays versus
 // buffer objects.
 
@@ -8,7 +8,6 @@
 #include <gr/ogles/EGL_createContext.h>
 #include <lang/Ptr.h>
 
-#include <platform/display.h>
 #include <platform/gl.h>
 
 #include "BenchScreen.h"

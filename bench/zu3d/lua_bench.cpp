@@ -4,7 +4,6 @@
 #include <io/ByteArrayInputStream.h>
 #include <lang/String.h>
 #include <lua/LuaObject.h>
-#include <lua/LuaRawMethodDispatcher.h>
 #include <lua/LuaState.h>
 
 #include <lauxlib.h>
@@ -20,9 +19,12 @@ const int CALLS_PER_LOOP = 1000;
 class Target : public lua::LuaObject {
  public:
   explicit Target(lua::LuaState* state) : lua::LuaObject(state) {
-    add("move", &Target::move);
-    add("place", &Target::place);
-    add("lookup", &Target::lookup);
+    static const lua::LuaMethod<Target> functions[] = {
+        {"move", &Target::move},
+        {"place", &Target::place},
+        {"lookup", &Target::lookup},
+    };
+    registerMethods(this, functions);
     addBare("bareMove", &bareMove);
     addBare("barePlace", &barePlace);
     addBare("bareLookup", &bareLookup);
@@ -57,11 +59,6 @@ class Target : public lua::LuaObject {
   float m_sum = 0;
 
  private:
-  template <class M>
-  void add(const char* name, M method) {
-    lua::LuaFunctor f(this, method);
-    registerClosure(name, &f, &lua::LuaRawMethodDispatcher<Target, M>::dispatch);
-  }
   void addBare(const char* name, lua_CFunction f) {
     lua::LuaFunctor words;
     words.m_words[0] = this;

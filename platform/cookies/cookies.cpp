@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 namespace platform {
@@ -19,6 +18,9 @@ namespace {
 
 const size_t MAX_COOKIE_BYTES = 4096;
 const size_t MAX_COOKIES = 300;
+// Above what save writes for MAX_COOKIES cookies taken from fields of MAX_COOKIE_BYTES
+// (every byte escaped in six, at worst): a larger file is no cookie file of ours.
+const size_t MAX_COOKIE_FILE_BYTES = 8 * 1024 * 1024;
 
 std::string trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -130,14 +132,6 @@ void CookieStore::setCookiesFromHeaders(const std::vector<std::string>& values, 
   }
 }
 
-void CookieStore::setCookie(const Cookie& cookie) {
-  auto same = [&](const Cookie& c) { return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path; };
-  m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(), same), m_cookies.end());
-  m_cookies.push_back(cookie);
-  prune(wallClock());
-  save();
-}
-
 std::vector<Cookie> CookieStore::cookiesForURL(const URL& url) const {
   std::vector<Cookie> found;
   if (url.empty()) return found;
@@ -192,11 +186,9 @@ void CookieStore::prune(double now) {
 void CookieStore::setStorageFile(const std::string& path) {
   m_file = path;
   if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json stored = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string text;
+  if (!readFile(path, MAX_COOKIE_FILE_BYTES, text)) return;
+  const nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
   if (!stored.is_array()) return;
   const double now = wallClock();
   for (const nlohmann::json& item : stored) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -93,10 +94,10 @@ bool FileReplacement::open(const std::string& path, unsigned mode) {
   const bool exists = ::lstat(path.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) return openInPlace(mode);
 
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  m_name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (m_name.empty()) return fail(EISDIR);  // names a folder
+  m_name = path.substr(path.rfind('/') + 1);  // the whole path when it has no "/"
+  if (m_name.empty()) return fail(EISDIR);     // names a folder
+  std::string folder = folderOf(path);
+  if (folder.empty()) folder = ".";
   m_folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (m_folder < 0) return fail(errno);
   removeStale();
@@ -250,5 +251,75 @@ bool replaceFile(const std::string& path, const std::string& bytes, unsigned mod
 }
 
 void setFileStageHook(FileStageHook hook) { s_stageHook.store(hook, std::memory_order_release); }
+
+FileRead readFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  FileRead result;
+  if (path.find('\0') != std::string::npos) {
+    result.error = ENOENT;
+    return result;
+  }
+  // Not blocking: opening a pipe that no one writes to would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.error = errno;
+    return result;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    result.error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    result.error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    result.error = EINVAL;
+  } else if (uint64_t(st.st_size) > maxBytes) {
+    result.error = EFBIG;
+  }
+  const size_t most = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;  // one more tells a longer file
+  if (result.error == 0) bytes.reserve(size_t(st.st_size));
+  char buffer[65536];
+  while (result.error == 0) {
+    const size_t room = most - bytes.size();
+    const ssize_t n = ::read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result.error = errno;
+    if (n <= 0) break;
+    bytes.append(buffer, size_t(n));
+    if (bytes.size() > maxBytes) result.error = EFBIG;
+  }
+  ::close(fd);
+  if (result.error != 0) std::string().swap(bytes);
+  return result;
+}
+
+bool makeFolders(const std::string& path, std::string& error, unsigned mode) {
+  if (path.empty()) {
+    error = "no folder named";
+    return false;
+  }
+  // Every prefix that ends before a "/", then the whole path.
+  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = at == std::string::npos ? path : path.substr(0, at);
+    if (!part.empty() && ::mkdir(part.c_str(), mode & 07777) != 0 && errno != EEXIST) {
+      error = "cannot make the folder " + part + ": " + std::strerror(errno);
+      return false;
+    }
+    if (at == std::string::npos) break;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = path + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  const size_t slash = path.rfind('/', end - 1);
+  if (end == 0 || slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 }  // namespace platform

@@ -10,10 +10,8 @@
 #include <cstring>
 #include <optional>
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -26,6 +24,7 @@ std::string s_deviceIdentifier;  // once known, for the rest of the run
 
 const char* const DEVICE_ID_FILE = "device_id";
 const std::size_t DEVICE_ID_LENGTH = 40;
+const std::size_t MAX_DEVICE_ID_FILE_BYTES = 128;
 
 bool isDeviceIdentifier(const std::string& text) {
   if (text.size() != DEVICE_ID_LENGTH) return false;
@@ -60,14 +59,11 @@ std::string join(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
-// The file's first line, at most a few bytes of it; nullopt when it cannot be read.
-std::optional<std::string> readSmallFile(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  char buffer[128];
-  std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  std::string text(buffer, n);
+// The file's first line; nullopt when it cannot be read or is longer than any file
+// this program writes there.
+std::optional<std::string> readIdentifierFile(const std::string& path) {
+  std::string text;
+  if (!readFile(path, MAX_DEVICE_ID_FILE_BYTES, text)) return std::nullopt;
   std::size_t end = text.find_first_of("\r\n");
   if (end != std::string::npos) text.resize(end);
   return text;
@@ -79,10 +75,7 @@ std::string executableFolder() {
   char buffer[4096];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer - 1)) return "";
-  std::string path(buffer, static_cast<std::size_t>(n));
-  std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return folderOf(std::string(buffer, static_cast<std::size_t>(n)));
 }
 
 std::string documentsRoot() {
@@ -143,34 +136,12 @@ void setDocumentsPath(const std::string& path) {
   s_documentsPath = path;
 }
 
-bool makeFolders(const std::string& path, std::string& error) {
-  if (path.empty()) {
-    error = "no folder named";
-    return false;
-  }
-  // Every prefix that ends before a "/", then the whole path.
-  for (std::size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
-    std::string part = at == std::string::npos ? path : path.substr(0, at);
-    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "cannot make the folder " + part + ": " + std::strerror(errno);
-      return false;
-    }
-    if (at == std::string::npos) break;
-  }
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    error = path + " is not a folder";
-    return false;
-  }
-  return true;
-}
-
 std::string deviceIdentifier() {
   if (!s_deviceIdentifier.empty()) return s_deviceIdentifier;
   std::string folder = documentsPath();
   if (!folder.empty()) {
     std::string path = join(folder, DEVICE_ID_FILE);
-    std::optional<std::string> kept = readSmallFile(path);
+    std::optional<std::string> kept = readIdentifierFile(path);
     if (kept && isDeviceIdentifier(*kept)) {
       s_deviceIdentifier = *kept;
       return s_deviceIdentifier;

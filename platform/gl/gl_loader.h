@@ -1,7 +1,8 @@
 #ifndef PLATFORM_GL_LOADER_H
 #define PLATFORM_GL_LOADER_H
 
-// Filling and emptying the GL table; used by the display back ends only.
+// Filling and emptying the GL table, and reading pixels back; used by the GL contexts
+// and views of the back ends only.
 
 #include <platform/gl.h>
 
@@ -29,7 +30,7 @@ void unloadGL();
 const GL& glDirect();
 
 /// The check of a read of pixels: throws std::out_of_range naming the rectangle and the
-/// width x height of `what` (its drawable, the display) unless the rectangle (x, y, w,
+/// width x height of `what` (the drawable) unless the rectangle (x, y, w,
 /// h), counted from the top, lies within it.
 void checkReadRectangle(int x, int y, int w, int h, int width, int height, const char* what);
 

@@ -59,9 +59,9 @@ struct GLRecorderHooks {
 
 GLRecorder::GLRecorder(Detail detail) : m_saved(gl), m_detail(detail), m_counts{} {
   if (sm_active) throw std::logic_error("GLRecorder: another recorder is already active");
-  // An entry is null only before a display exists (or after it is gone); wrapping an
+  // An entry is null only before a GL context exists (or after it is gone); wrapping an
   // empty table would turn a clear misuse into a jump through a null pointer later.
-  if (!gl.glClear) throw std::logic_error("GLRecorder: no GL table loaded, create a display first");
+  if (!gl.glClear) throw std::logic_error("GLRecorder: no GL table loaded, make a GL context first");
   sm_active = this;
   GLRecorderHooks::install();
 }

@@ -4,7 +4,6 @@
 #include <platform/folders.h>
 #include <platform/rating.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +13,7 @@ namespace {
 
 const char* const COUNT_FILE = "rating_launches";
 const long MAX_COUNT = 1000000000L;
+const std::size_t MAX_COUNT_FILE_BYTES = 16;  // ten digits and line ends
 
 std::string countPath() {
   const std::string folder = documentsPath();
@@ -23,12 +23,8 @@ std::string countPath() {
 
 // The count in the file: decimal digits, a line end at most; 0 for anything else.
 long readCount(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return 0;
-  char buffer[16];
-  const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  std::string text(buffer, n);
+  std::string text;
+  if (!readFile(path, MAX_COUNT_FILE_BYTES, text)) return 0;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
   const long count = std::strtol(text.c_str(), nullptr, 10);

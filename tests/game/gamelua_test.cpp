@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace gamecore;
 
@@ -28,15 +32,41 @@ TEST_F(GameLuaTest, TheGameTableIsTheScriptsEnvironment) {
   EXPECT_EQ(eval("_G.type(keyPressed) .. _G.type(keyReleased) .. _G.type(keyHold)"), "tabletabletable");
 }
 
-TEST_F(GameLuaTest, TheFunctionsOfTheseAreasAreRegisteredAndNoOthers) {
+// The native functions of the game's table, in the order scripts see them created.
+const std::vector<std::string> SCRIPT_FUNCTIONS = {
+    "requestExit", "print", "setBGColor", "createBox", "createCircle", "createPolygon",
+    "createJoint", "destroyJoint", "clearVertices", "addVertex", "applyImpulse", "applyForce",
+    "setPosition", "setRotation", "setVelocity", "setAngularVelocity", "setPhysicsSimulationScale",
+    "setPhysicsEnabled", "setTopLeft", "removeObject", "setEditing", "setWorldScale", "drawRect",
+    "drawTexturedRect", "setRenderState", "loadLevel", "saveLevel", "saveLuaFile",
+    "createDirectory", "checkDirectory", "drawGameNative", "drawBackgroundNative",
+    "drawParticlesNative", "setSprite", "setMaterial", "setTexture", "setTheme", "setSleeping",
+    "drawLine2D", "drawForegroundNative", "setObjectParameter", "clipText", "startNewTrajectory",
+    "addToTrajectory", "addPuffToTrajectory", "setLevelLimits", "goToTaskSwitcherLua", "setGameOn",
+    "checkForLuaFile", "activateVeltraUI", "activateVeltraUIAtProfile", "deactivateVeltraUI",
+    "postHighscore", "unlockAchievement", "showVeltraSplash", "isVeltraSplashShowing",
+    "isVeltraUIShowing", "userEnabledVeltra", "avoidVeltraBackgroundActivity", "getAngle",
+    "getWorldPoint", "printGlobals",
+};
+
+TEST_F(GameLuaTest, TheScriptFunctionsAreRegisteredInTheirOrderAndNoOthers) {
+  std::vector<std::string> listed;
+  for (const lua::LuaMethod<GameLua>& function : GameLua::scriptFunctions()) listed.push_back(function.name);
+  for (size_t i = 0; i < std::max(listed.size(), SCRIPT_FUNCTIONS.size()); ++i) {
+    EXPECT_EQ(i < listed.size() ? listed[i] : "(none)", i < SCRIPT_FUNCTIONS.size() ? SCRIPT_FUNCTIONS[i] : "(none)")
+        << "place " << i + 1;
+  }
+
+  // The running game's table holds each as a native function (a script's own
+  // functions can be dumped, the engine's cannot), and no other native function.
   start(minimalGame());
-  const char* registered[] = {"requestExit",   "print",           "loadLevel",         "saveLevel",
-                              "saveLuaFile",   "createDirectory", "checkDirectory",    "goToTaskSwitcherLua",
-                              "setGameOn",     "checkForLuaFile", "printGlobals",      "activateVeltraUI",
-                              "activateVeltraUIAtProfile", "deactivateVeltraUI", "postHighscore", "unlockAchievement",
-                              "showVeltraSplash", "isVeltraSplashShowing", "isVeltraUIShowing", "userEnabledVeltra",
-                              "avoidVeltraBackgroundActivity"};
-  for (const char* name : registered) EXPECT_EQ(eval("_G.type(" + std::string(name) + ")"), "function") << name;
+  std::istringstream natives(eval(
+      "(function() local names = {} for k, v in _G.pairs(this) do "
+      "if _G.type(v) == 'function' and not _G.pcall(_G.string.dump, v) then names[#names + 1] = k end "
+      "end return _G.table.concat(names, ' ') end)()"));
+  std::set<std::string> registered;
+  for (std::string name; natives >> name;) registered.insert(name);
+  EXPECT_EQ(registered, std::set<std::string>(SCRIPT_FUNCTIONS.begin(), SCRIPT_FUNCTIONS.end()));
 }
 
 TEST_F(GameLuaTest, RequestExitAsksTheAppToQuitWithCode0) {

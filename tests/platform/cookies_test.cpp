@@ -84,4 +84,31 @@ TEST_F(CookieStoreTest, ExpiringCookiesOutliveTheStoreInAPrivateFile) {
   EXPECT_TRUE(damaged.allCookies().empty());
 }
 
+TEST_F(CookieStoreTest, TheFullestFileTheStoreWritesIsReadBackAndALargerOneIsNot) {
+  zutest::TempFolder folder;
+  const std::string file = folder / "cookies";
+  // 300 cookies from fields of 4096 bytes, each byte of the values written as "\u0001".
+  std::vector<std::string> fields;
+  for (int i = 0; i < 300; ++i) {
+    const std::string head = "c" + std::to_string(1000 + i) + "=", tail = "; Path=/; Max-Age=3600";
+    fields.push_back(head + std::string(4096 - head.size() - tail.size(), '\x01') + tail);
+  }
+  {
+    CookieStore store;
+    store.setStorageFile(file);
+    store.setCookiesFromHeaders(fields, URL("https://h/"));
+  }
+  const std::string written = zutest::readFile(file);
+  ASSERT_GT(written.size(), 7u * 1000 * 1000);
+  CookieStore later;
+  later.setStorageFile(file);
+  EXPECT_EQ(later.allCookies().size(), 300u);
+
+  // The same cookies with blanks after them, past 8 MiB: no file of the store's.
+  zutest::writeFile(file, written + std::string(8 * 1024 * 1024 + 1 - written.size(), ' '));
+  CookieStore refused;
+  refused.setStorageFile(file);
+  EXPECT_TRUE(refused.allCookies().empty());
+}
+
 }  // namespace

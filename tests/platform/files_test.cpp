@@ -1,6 +1,7 @@
 // Replacing files whole: what readers see before and after a commit, what a dropped or
 // failed replacement leaves, permissions, targets written in place, the pending files
-// a killed writer leaves and their removal, and writers killed at every stage.
+// a killed writer leaves and their removal, and writers killed at every stage. Reading
+// files whole within a limit, making folders and taking a path's folder.
 #include <platform/files.h>
 
 #include "support/StageKill.h"
@@ -10,9 +11,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +238,128 @@ TEST(FileReplacement, AWriterKilledAtAnyStageLeavesAWholeFileAndAtMostOnePending
       EXPECT_EQ(folderEntries(dir.path()), std::set<std::string>{"archive"});
     }
   }
+}
+
+/*
+** Whole-file reads within a limit.
+*/
+
+TEST(ReadFile, WhatEachKindOfPathGives) {
+  TempFolder dir;
+  writeFile(dir / "empty", "");
+  writeFile(dir / "ten", "0123456789");
+  writeFile(dir / "eleven", "0123456789+");
+  writeFile(dir / "unreadable", "secret");
+  ASSERT_EQ(::chmod((dir / "unreadable").c_str(), 0), 0);
+  ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);  // no writer: opening it could wait for ever
+  ASSERT_EQ(::symlink("ten", (dir / "link").c_str()), 0);
+  const bool root = ::geteuid() == 0;  // reads whatever the mode says
+
+  struct Case {
+    const char* name;
+    std::string path;
+    size_t limit;
+    int error;
+    std::string bytes;
+  } const cases[] = {
+      {"missing", dir / "none", 10, ENOENT, ""},
+      {"missing folder on the way", dir / "none/file", 10, ENOENT, ""},
+      {"empty", dir / "empty", 10, 0, ""},
+      {"empty, limit 0", dir / "empty", 0, 0, ""},
+      {"exactly the limit", dir / "ten", 10, 0, "0123456789"},
+      {"one over", dir / "eleven", 10, EFBIG, ""},
+      {"one byte, limit 0", dir / "ten", 0, EFBIG, ""},
+      {"link to a file", dir / "link", 10, 0, "0123456789"},
+      {"a folder", dir / "folder", 10, EISDIR, ""},
+      {"a pipe", dir / "pipe", 10, EINVAL, ""},
+      {"a device", "/dev/zero", 10, EINVAL, ""},
+      // A size of 0 that the system gives for a longer text: the limit holds for what is read.
+      {"size unknown to the system", "/proc/self/maps", 10, EFBIG, ""},
+      {"read error", "/proc/self/mem", 10, EIO, ""},  // the page at address 0 is never mapped
+      {"unreadable", dir / "unreadable", 10, root ? 0 : EACCES, root ? "secret" : ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = "left from before";
+    const platform::FileRead read = platform::readFile(c.path, c.limit, bytes);
+    EXPECT_EQ(read.error, c.error) << std::strerror(read.error);
+    EXPECT_EQ(bool(read), c.error == 0);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+}
+
+// The bytes this process has read from files so far, from the kernel's own count; -1
+// where the system keeps none.
+long long bytesReadSoFar(size_t& ownBytes) {
+  const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[1024];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return -1;
+  text[n] = 0;
+  ownBytes = size_t(n);  // counted only after this read: in the next figure
+  const char* rchar = std::strstr(text, "rchar: ");
+  return rchar ? std::atoll(rchar + 7) : -1;
+}
+
+TEST(ReadFile, ReadsNoMoreThanOneByteOverTheLimit) {
+  // /proc/self/maps says it is empty and holds kilobytes: only the read can stop.
+  std::string whole;
+  ASSERT_TRUE(platform::readFile("/proc/self/maps", 1 << 20, whole));
+  ASSERT_GT(whole.size(), 200u);
+
+  size_t ioText = 0, ignored = 0;
+  const long long before = bytesReadSoFar(ioText);
+  if (before < 0) GTEST_SKIP() << "no count of bytes read (/proc/self/io)";
+  std::string bytes;
+  EXPECT_EQ(platform::readFile("/proc/self/maps", 100, bytes).error, EFBIG);
+  const long long after = bytesReadSoFar(ignored);
+  EXPECT_EQ(after - before - (long long)ioText, 101);
+}
+
+/*
+** Folders.
+*/
+
+TEST(MakeFolders, MakesTheMissingFoldersWithTheirModeAndRefusesWhatIsNoFolder) {
+  TempFolder dir;
+  const mode_t mask = ::umask(022);
+  std::string error;
+  EXPECT_TRUE(platform::makeFolders(dir / "a/b/c", error)) << error;
+  EXPECT_EQ(modeOf(dir / "a"), 0700u);
+  EXPECT_EQ(modeOf(dir / "a/b/c"), 0700u);
+  EXPECT_TRUE(platform::makeFolders(dir / "a/b/c", error));  // there already
+  EXPECT_TRUE(platform::makeFolders(dir / "open/data/", error, 0777));
+  EXPECT_EQ(modeOf(dir / "open/data"), 0755u);  // less the umask
+  ASSERT_EQ(::symlink("a", (dir / "to-a").c_str()), 0);
+  EXPECT_TRUE(platform::makeFolders(dir / "to-a/b/d", error));  // a link to a folder is followed
+  EXPECT_EQ(modeOf(dir / "a/b/d"), 0700u);
+  ::umask(mask);
+
+  writeFile(dir / "file", "x");
+  const struct {
+    std::string path;
+    std::string error;
+  } refused[] = {
+      {dir / "file/below", "cannot make the folder " + dir / "file/below: Not a directory"},
+      {dir / "file", dir / "file is not a folder"},
+      {"", "no folder named"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_FALSE(platform::makeFolders(r.path, error)) << r.path;
+    EXPECT_EQ(error, r.error);
+  }
+  EXPECT_EQ(readFile(dir / "file"), "x");
+}
+
+TEST(FolderOf, TakesThePartBeforeTheLastSlash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a/b/c", "a/b"}, {"a/b/c/", "a/b"}, {"a/b//", "a"},  {"/a", "/"}, {"/a/", "/"},
+      {"/", "/"},       {"name", ""},      {"name/", ""},   {"", ""},    {"./x", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::folderOf(c.first), c.second) << '"' << c.first << '"';
 }
 
 }  // namespace

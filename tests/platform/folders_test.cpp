@@ -1,5 +1,6 @@
 // The application's folders and the install's device identifier.
 
+#include <platform/files.h>
 #include <platform/folders.h>
 
 #include <support/ScopedEnv.h>
@@ -74,20 +75,6 @@ TEST_F(FoldersTest, BundleDefaultsToTheProgramsFolder) {
   platform::setBundlePath("/somewhere");
   EXPECT_EQ("/somewhere", platform::bundlePath());
   platform::setBundlePath(folder);
-}
-
-TEST_F(FoldersTest, MakeFoldersMakesTheMissingParents) {
-  std::string error;
-  EXPECT_TRUE(platform::makeFolders(folder / "a/b/c", error)) << error;
-  struct stat info {};
-  ASSERT_EQ(0, stat((folder / "a/b/c").c_str(), &info));
-  EXPECT_TRUE(S_ISDIR(info.st_mode));
-  EXPECT_TRUE(platform::makeFolders(folder / "a/b/c", error));  // there already
-
-  zutest::writeFile(folder / "file", "x");
-  EXPECT_FALSE(platform::makeFolders(folder / "file/below", error));
-  EXPECT_NE(std::string::npos, error.find("file")) << error;
-  EXPECT_FALSE(platform::makeFolders("", error));
 }
 
 TEST_F(FoldersTest, DeviceIdentifierIsMadeOnceAndKept) {

@@ -2,6 +2,7 @@
 
 #include <support/HeadlessGL.h>
 
+#include <gr/ogles/EGL_Context.h>
 #include <platform/gl.h>
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST(GLExtensions, ListsNameExtensionsAsWholeWords) {
     EXPECT_EQ(platform::hasGLExtension(c.list, c.name), c.named) << (c.list ? c.list : "(null)") << " / " << c.name;
 }
 
-TEST(GLExtensions, TheCurrentGLIsAskedOnlyWhileADisplayExists) {
+TEST(GLExtensions, TheCurrentGLIsAskedOnlyWhileAGLContextExists) {
   EXPECT_FALSE(platform::hasGLExtension("GL_OES_framebuffer_object"));
   HeadlessGL screen({16, 16, 16, false});
   // The headless back end cannot run without it.
@@ -72,7 +73,7 @@ TEST(GLExtensions, TheCurrentGLIsAskedOnlyWhileADisplayExists) {
   EXPECT_FALSE(platform::hasGLExtension("GL_OES_framebuffer"));
 }
 
-TEST(GLTable, FilledByTheDisplayAndEmptiedWithIt) {
+TEST(GLTable, FilledByTheGLContextAndEmptiedWithIt) {
   {
     HeadlessGL screen({8, 8, 16, false});
     EXPECT_EQ(std::vector<std::string>{}, nullEntries(gl));
@@ -152,10 +153,12 @@ TEST(GLRecorder, CountsOnlyKeepsNoLog) {
   EXPECT_TRUE(recorder.calls().empty());
 }
 
-// The recorder sees the renderer's calls only: the display's own work (reading pixels,
+// The recorder sees the renderer's calls only: the platform's own work (reading pixels,
 // presenting) bypasses the table. Afterwards the table is exactly what it was.
 TEST(GLRecorder, RestoresTheTableAndIgnoresThePlatformsOwnCalls) {
   HeadlessGL screen({8, 8, 16, false});
+  platform::GLView& view = screen.view().view();
+  gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, view.storageRenderbuffer());
   const platform::GL before = gl;
   {
     GLRecorder recorder;
@@ -163,13 +166,13 @@ TEST(GLRecorder, RestoresTheTableAndIgnoresThePlatformsOwnCalls) {
                 return x == y;
               })) << "every entry is wrapped";
     (void)screen.pixel(0, 0);
-    screen.display().present();
+    ASSERT_TRUE(screen.view().glContext()->presentRenderbuffer(view));
     EXPECT_EQ(0u, recorder.total());
   }
   EXPECT_EQ(std::vector<std::string>{}, differingEntries(before, gl));
 }
 
-TEST(GLRecorder, OneAtATimeAndOnlyWithADisplay) {
+TEST(GLRecorder, OneAtATimeAndOnlyWithAGLContext) {
   EXPECT_THROW(GLRecorder{}, std::logic_error);
   HeadlessGL screen({8, 8, 16, false});
   {

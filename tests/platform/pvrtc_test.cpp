@@ -186,7 +186,7 @@ TEST(Pvrtc, GLWithoutTheExtensionTakesPvrtcThroughTheStandIn) {
   platform::gl.glDisableClientState(GL_VERTEX_ARRAY);
   platform::gl.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   platform::gl.glDisable(GL_TEXTURE_2D);
-  screen.display().present();
+  screen.present();
   EXPECT_TRUE(screen.regionIs(0, 0, 16, 16, 0xFFFF0000));
 
   // What cannot be decoded meets GL's refusal of the format; other formats pass.

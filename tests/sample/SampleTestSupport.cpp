@@ -5,6 +5,7 @@
 #include <io/Settings.h>
 #include <lang/Exception.h>
 #include <lua/LuaState.h>
+#include <platform/files.h>
 #include <platform/folders.h>
 #include <platform/urlconnection.h>
 

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace zutest {
 
@@ -27,7 +29,7 @@ namespace {
 #endif
 #endif
 
-std::unique_ptr<platform::Display> createHeadless(const platform::DisplayConfig& config) {
+void refuseUnderThreadSanitizer() {
 #ifdef ZU_UNDER_TSAN
   // Mesa's software rasteriser runs threads of its own that ThreadSanitizer cannot
   // see synchronise, so a test that draws would make the pass report races at random.
@@ -35,30 +37,82 @@ std::unique_ptr<platform::Display> createHeadless(const platform::DisplayConfig&
       "a test that draws with GL is in the ThreadSanitizer pass: keep it out of ZU_THREADS_TESTS "
       "(tests/CMakeLists.txt)");
 #endif
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  return platform::createDisplay(config, "headless");
+}
+
+std::string sizeOf(const ScreenConfig& config) {
+  return std::to_string(config.width) + "x" + std::to_string(config.height);
 }
 
 }  // namespace
 
-HeadlessGL::HeadlessGL(const platform::DisplayConfig& config) : m_display(createHeadless(config)) {}
+HeadlessGL* HeadlessGL::sm_current = nullptr;
+
+HeadlessGL::HeadlessGL(const ScreenConfig& config) {
+  refuseUnderThreadSanitizer();
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  platform::Application* application = platform::Application::shared();
+  if (!application) {
+    m_ownApplication = platform::createApplication("headless");
+    application = m_ownApplication.get();
+  }
+
+  // As the application delegate makes the program's screen: the window, the view over
+  // the same frame with its context current, the view laid out into the window.
+  const platform::Rect frame{0, 0, float(config.width), float(config.height)};
+  m_window = application->createWindow(frame);
+  std::string error;
+  m_view.reset(MyEAGLView::initWithFrameAndParameters(frame, config.bitsPerPixel, config.depthBuffer, error));
+  if (!m_view) throw std::runtime_error("no GL view of " + sizeOf(config) + ": " + error);
+  m_window->addSubview(m_view->view());
+  if (m_view->framebufferStatus() != GL_FRAMEBUFFER_COMPLETE_OES) {
+    std::ostringstream message;
+    message << "the GL view's framebuffer of " << sizeOf(config) << " is incomplete, status 0x" << std::hex
+            << m_view->framebufferStatus();
+    throw std::runtime_error(message.str());
+  }
+  m_window->makeKeyAndVisible();
+
+  const platform::GL& gl = platform::gl;
+  gl.glViewport(0, 0, config.width, config.height);
+  gl.glScissor(0, 0, config.width, config.height);
+  gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  GLint green = 0;
+  gl.glGetIntegerv(GL_GREEN_BITS, &green);
+  m_colorBits = green == 8 ? 32 : 16;
+  sm_current = this;
+}
+
+HeadlessGL::~HeadlessGL() {
+  if (sm_current == this) sm_current = nullptr;
+  // The view goes first with its context, then the window it lay in, then what brought
+  // them.
+  m_view.reset();
+  m_window.reset();
+  m_ownApplication.reset();
+}
+
+void HeadlessGL::present() { m_view->present(); }
+
+void HeadlessGL::presentCurrent() {
+  if (sm_current) sm_current->present();
+}
 
 std::vector<Rgba> HeadlessGL::pixels(int x, int y, int width, int height) const {
   std::vector<Rgba> result(static_cast<std::size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0));
   static_assert(sizeof(Rgba) == 4, "Rgba is read back as 4 packed bytes");
-  m_display->readPixels(x, y, width, height, reinterpret_cast<std::uint8_t*>(result.data()));
+  m_view->view().readPixels(x, y, width, height, reinterpret_cast<std::uint8_t*>(result.data()));
   return result;
 }
 
 Rgba HeadlessGL::pixel(int x, int y) const { return pixels(x, y, 1, 1)[0]; }
 
-int HeadlessGL::tolerance() const { return m_display->colorBits() == 32 ? 1 : 8; }
+int HeadlessGL::tolerance() const { return m_colorBits == 32 ? 1 : 8; }
 
 bool HeadlessGL::matches(Rgba seen, Rgba wanted) const {
   int tol = tolerance();
   auto near = [tol](int a, int b) { return std::abs(a - b) <= tol; };
   return near(seen.r, wanted.r) && near(seen.g, wanted.g) && near(seen.b, wanted.b) &&
-         (m_display->colorBits() != 32 || near(seen.a, wanted.a));
+         (m_colorBits != 32 || near(seen.a, wanted.a));
 }
 
 ::testing::AssertionResult HeadlessGL::pixelIs(int x, int y, std::uint32_t argb) const {

@@ -8,12 +8,9 @@
 
 namespace zutest {
 
-UiScreen* UiScreen::sm_current = nullptr;
-
 UiScreen::UiScreen(gr::Context::OrientationType orientation, bool ownClock)
-    : m_gl(platform::DisplayConfig{320, 480, 16, false}), m_ownClock(ownClock) {
-  sm_current = this;
-  m_context = static_cast<gr::EGL_Context*>(gr::EGL_createContext(320, 480, orientation, &UiScreen::present));
+    : m_gl(ScreenConfig{320, 480, 16, false}), m_ownClock(ownClock) {
+  m_context = static_cast<gr::EGL_Context*>(gr::EGL_createContext(320, 480, orientation, &HeadlessGL::presentCurrent));
   m_renderer.reset(new ui::Renderer(m_context));
   m_window = new ui::Window(ui::Rect(0, 0, 320, 480));
   if (m_ownClock) {
@@ -31,11 +28,6 @@ UiScreen::~UiScreen() {
   m_renderer.reset();
   m_context = nullptr;
   if (m_ownClock) loop.setClock(std::function<double()>());
-  sm_current = nullptr;
-}
-
-void UiScreen::present() {
-  if (sm_current) sm_current->m_gl.display().present();
 }
 
 void UiScreen::drawFrame(std::uint32_t background) {

@@ -1,5 +1,5 @@
 // A headless screen for the interface's tests: the OpenGL ES rendering context over a
-// 320 x 480 RGB565 display, the interface's renderer, a window of 320 x 480 points, and
+// 320 x 480 RGB565 GL view (HeadlessGL), the interface's renderer, a window of 320 x 480 points, and
 // the main run loop on a virtual clock that the test moves.
 //
 //   zutest::UiScreen screen;
@@ -65,9 +65,6 @@ class UiScreen {
   lang::Ptr<ui::Window> m_window;
   double m_now = 1000.0;
   bool m_ownClock;
-
-  static void present();
-  static UiScreen* sm_current;
 };
 
 }  // namespace zutest

@@ -1,12 +1,19 @@
-// The keyed archives: round trips, atomic replacement, and every archive that reads as
-// nothing.
+// The keyed archives: round trips, atomic replacement, every archive that reads as
+// nothing, and the one documents folder that holds them.
 
 #include "VeltraTestFixture.h"
 
+#include <system/UI/Theming/VTTheming.h>
 #include <system/VTArchive.h>
 #include <system/VTConfig.h>
 
+#include <io/AppDataOutputStream.h>
+#include <platform/folders.h>
+#include <platform/rating.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -62,6 +69,20 @@ TEST_F(ArchiveTest, WhatReadsAsNothing) {
 TEST_F(ArchiveTest, AFailedWriteIsReported) {
   EXPECT_FALSE(VTArchive::write(m_folder / "missing/DataStore", "DataStore", json::object()));
   EXPECT_TRUE(logged("[VTArchive] cannot write"));
+}
+
+TEST_F(ArchiveTest, TheClientsFilesAreInTheProgramsDocumentsFolderWhereverTheGamesStreamsAre) {
+  zutest::TempFolder elsewhere;
+  io::AppDataOutputStream::setRootPath(elsewhere.path().c_str());
+  EXPECT_EQ(VTArchive::documentsPath("DataStore"), m_folder / "DataStore");
+  EXPECT_EQ(VTTheming::themeRootPath(), m_folder / "veltra_themes");
+  signIn();  // the service's cookie, kept in the file "Cookies"
+  platform::RatingPrompt::shared().appLaunched();
+  platform::deviceIdentifier();
+  const std::map<std::string, std::string> files = documents();
+  for (const char* name : {"Cookies", "rating_launches", "device_id"}) EXPECT_EQ(files.count(name), 1u) << name;
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  io::AppDataOutputStream::setRootPath("");
 }
 
 }  // namespace

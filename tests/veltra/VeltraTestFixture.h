@@ -15,9 +15,9 @@
 #include <system/Session/VTServiceConfig.h>
 #include <system/Session/VeltraSession.h>
 
-#include <io/AppDataOutputStream.h>
 #include <platform/cookies.h>
 #include <platform/device.h>
+#include <platform/folders.h>
 #include <platform/log.h>
 #include <platform/reachability.h>
 #include <platform/runloop.h>
@@ -56,7 +56,7 @@ class VeltraTest : public ::testing::Test {
   VeltraTest() : m_folder(memoryFolderBase()), m_fake(m_folder.path()) {}
 
   void SetUp() override {
-    io::AppDataOutputStream::setRootPath(m_folder.path().c_str());
+    platform::setDocumentsPath(m_folder.path());
     platform::setLogSink([this](const std::string& line) {
       std::lock_guard<std::mutex> lock(m_logMutex);
       m_log.push_back(line);
@@ -90,7 +90,7 @@ class VeltraTest : public ::testing::Test {
     platform::setDeviceForTesting(nullptr);
     platform::setURLConnectionConfig(platform::URLConnectionConfig());
     platform::setLogSink(nullptr);
-    io::AppDataOutputStream::setRootPath("");
+    platform::setDocumentsPath(platform::documentsRoot());
   }
 
   VTServiceConfig config() const {

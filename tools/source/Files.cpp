@@ -75,11 +75,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 void makeFolders(const std::string& path) {
-  if (path.empty() || isFolder(path)) return;
-  const std::string parent = folderOf(path);
-  if (!parent.empty() && parent != path) makeFolders(parent);
-  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) fail(path, errno);
-  if (!isFolder(path)) throw ToolError(path + ": not a folder");
+  std::string error;
+  // The data folders are ordinary folders, readable by everyone.
+  if (!path.empty() && !platform::makeFolders(path, error, 0755)) throw ToolError(error);
 }
 
 bool isFolder(const std::string& path) {
@@ -93,14 +91,6 @@ std::vector<std::string> listFiles(const std::string& root) {
   listInto(root, "", files);
   std::sort(files.begin(), files.end());
   return files;
-}
-
-std::string folderOf(const std::string& path) {
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  const size_t slash = p.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : p.substr(0, slash);
 }
 
 std::string fileNameOf(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <ui/Label.h>
 
 #include <io/Settings.h>
+#include <platform/files.h>
 #include <platform/runloop.h>
 
 #include <dirent.h>
@@ -44,26 +45,6 @@ bool isPictureName(const std::string& name) {
     return lower.size() > s.size() && lower.compare(lower.size() - s.size(), s.size(), s) == 0;
   };
   return endsWith(".png") || endsWith(".jpg") || endsWith(".jpeg");
-}
-
-// The whole file, or false when it cannot be read or is larger than limit.
-bool readFile(const std::string& path, long limit, std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes.clear();
-  char buffer[65536];
-  size_t n;
-  bool ok = true;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    if (long(bytes.size() + n) > limit) {
-      ok = false;
-      break;
-    }
-    bytes.append(buffer, n);
-  }
-  if (std::ferror(f)) ok = false;
-  std::fclose(f);
-  return ok;
 }
 
 // The bar: a title, and "Cancel" at its right end, which a tap on it presses.
@@ -184,7 +165,7 @@ void ImagePickerController::tableViewDidSelectRowAtIndexPath(TableView* tableVie
   if (m_answered || indexPath.row < 0 || size_t(indexPath.row) >= m_pictures.size()) return;
   ImagePickerMediaInfo info;
   info.path = m_pictures[size_t(indexPath.row)];
-  if (!readFile(info.path, MAX_PICTURE_BYTES, info.originalImage)) {
+  if (!platform::readFile(info.path, size_t(MAX_PICTURE_BYTES), info.originalImage)) {
     // The file went or changed under the list: nothing is chosen yet.
     tableView->deselectRowAtIndexPath(indexPath, false);
     return;

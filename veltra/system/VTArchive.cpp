@@ -5,18 +5,16 @@
 #include <system/VTJSON.h>
 #include <system/VTLog.h>
 
-#include <io/AppDataOutputStream.h>
 #include <platform/files.h>
+#include <platform/folders.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace VTArchive {
 
 std::string documentsPath(const char* name) {
-  const lang::String& root = io::AppDataOutputStream::m_rootPath;
-  std::string path(root.data(), size_t(root.length()));
+  std::string path = platform::documentsPath();
   if (!path.empty() && path.back() != '/') path += '/';
   return path + name;
 }
@@ -40,26 +38,14 @@ bool write(const std::string& path, const char* name, const nlohmann::json& root
 
 bool read(const std::string& path, const char* name, nlohmann::json& root) {
   root = nlohmann::json();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  std::string bytes;
+  const platform::FileRead read = platform::readFile(path, VTConfig::MAX_ARCHIVE_BYTES, bytes);
+  if (read.error == ENOENT || read.error == ENOTDIR) {
     VTLog("[VTArchive] %s is missing and is read as empty", path.c_str());
     return false;
   }
-  std::string bytes;
-  char buffer[65536];
-  size_t n;
-  bool tooLarge = false;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    bytes.append(buffer, n);
-    if (bytes.size() > VTConfig::MAX_ARCHIVE_BYTES) {
-      tooLarge = true;
-      break;
-    }
-  }
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
   nlohmann::json document;
-  if (tooLarge || readError || !VTParseCBOR(bytes, document) || !document.is_object()) {
+  if (!read || !VTParseCBOR(bytes, document) || !document.is_object()) {
     VTLog("[VTArchive] %s is damaged and is read as empty", path.c_str());
     return false;
   }

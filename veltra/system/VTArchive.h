@@ -7,8 +7,8 @@
 // never fails loudly: a missing, damaged, truncated or foreign one (another name or
 // version) is logged and reads as nothing.
 //
-// documentsPath belongs to the main thread (it reads the engine's documents root);
-// write and read may run on any thread.
+// documentsPath belongs to the main thread (it reads the program's documents folder,
+// platform/folders.h); write and read may run on any thread.
 #ifndef VELTRA_SYSTEM_VTARCHIVE_H
 #define VELTRA_SYSTEM_VTARCHIVE_H
 
@@ -18,8 +18,9 @@
 
 namespace VTArchive {
 
-/// The path of a file of that name in the documents folder (the root of the app-data
-/// streams; the working folder while none is set).
+/// The path of a file of that name in the documents folder (platform::documentsPath(),
+/// which the app-data streams' root is set from at launch; the working folder when it
+/// is "").
 std::string documentsPath(const char* name);
 
 /// Writes the archive; false, logged, when the file could not be written (the old one

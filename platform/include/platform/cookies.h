@@ -40,8 +40,6 @@ class CookieStore {
   /// name is ignored; one whose expiry has passed removes the cookie of that name,
   /// domain and path.
   void setCookiesFromHeaders(const std::vector<std::string>& setCookieValues, const URL& url);
-  /// Adds or replaces a cookie (same name, domain and path).
-  void setCookie(const Cookie& cookie);
 
   /// The unexpired cookies a request to url carries, longer paths first.
   std::vector<Cookie> cookiesForURL(const URL& url) const;
@@ -55,7 +53,7 @@ class CookieStore {
   const std::vector<Cookie>& allCookies() const { return m_cookies; }
 
   /// Keeps expiring cookies in that file from now on, first reading what it holds (a
-  /// missing or unreadable file holds none). "" stops keeping them.
+  /// missing or unreadable file, or one over 8 MiB, holds none). "" stops keeping them.
   void setStorageFile(const std::string& path);
 
  private:

@@ -1,11 +1,13 @@
 #ifndef PLATFORM_FILES_H
 #define PLATFORM_FILES_H
 
-// Whole files. Every file the program replaces (the player's saves, the core's output
-// streams, the social client's archives and cookies, the launch count, the device
-// identifier, the data tools' outputs) is written here, in one way: a write cut short
-// by an error, a full disk, a kill or a power loss never leaves a file empty, half
-// written or gone.
+// Whole files and the folders that hold them. Every file the program replaces (the
+// player's saves, the core's output streams, the social client's archives and cookies,
+// the launch count, the device identifier, the data tools' outputs) is written here, in
+// one way: a write cut short by an error, a full disk, a kill or a power loss never
+// leaves a file empty, half written or gone. Every small file read whole (archives,
+// cookies, skins, pictures, the launch count, the device identifier, the contacts) is
+// read here, in one way: never more of it than its reader's limit allows.
 //
 // A replacement writes the bytes to a new file in the target's folder. Committing it
 // syncs that file to the disk, renames it over the target (a rename within a folder
@@ -32,6 +34,39 @@
 #include <string>
 
 namespace platform {
+
+/// What readFile found: error is 0 when the file was read whole, else
+///   ENOENT  there is no file at the path (or a folder on the way to it is missing);
+///   EFBIG   the file holds more bytes than the limit;
+///   EISDIR  the path names a folder;
+///   EINVAL  the path names something else that is no regular file (a pipe, a device,
+///           a socket), which is never read: it could block or never end;
+///   or the errno of whatever else failed (EACCES, EIO, ...).
+struct FileRead {
+  int error = 0;
+  explicit operator bool() const { return error == 0; }
+};
+
+/// Reads the whole regular file at path (links followed) into bytes when it holds at
+/// most maxBytes bytes. On any failure bytes is left empty. The limit holds for the
+/// bytes actually read, not for the size the file claims: a file that grows while it is
+/// read, or whose size the system does not know (files in /proc), is refused as soon as
+/// one byte more than maxBytes has come, and no more than maxBytes + 1 bytes of it are
+/// ever read. Opening never blocks. Any thread.
+FileRead readFile(const std::string& path, size_t maxBytes, std::string& bytes);
+
+/// Makes the folder at path and every missing folder above it, each one it makes with
+/// the permission bits mode less the process's umask. True when path is then a folder
+/// (one that was there already counts; links to folders are followed). False, with the
+/// reason in error ("cannot make the folder <part>: <reason>", "<path> is not a
+/// folder", "no folder named" for ""), when it cannot; the folders made before the
+/// failure stay.
+bool makeFolders(const std::string& path, std::string& error, unsigned mode = 0700);
+
+/// The folder that holds path: the part before its last "/", trailing "/"s set aside
+/// first ("a/b" for "a/b/c" and "a/b/c/"); "/" for a name at the root; "" for a bare
+/// name. Nothing is looked up on the disk.
+std::string folderOf(const std::string& path);
 
 /// A replacement of one file, written as a stream and committed whole.
 ///

@@ -33,10 +33,6 @@ void setBundlePath(const std::string& path);
 std::string documentsPath();
 void setDocumentsPath(const std::string& path);
 
-/// Creates the folder and its missing parents (mode 0700 for those it makes). Returns
-/// false, with the reason in error, when it cannot.
-bool makeFolders(const std::string& path, std::string& error);
-
 /// The device identifier: 40 lower-case hexadecimal digits, made at random the first
 /// time and kept in the file "device_id" of the documents folder, so that it stays the
 /// same for this install. A file that does not hold such an identifier is replaced.

@@ -4,7 +4,7 @@
 // The renderer's one way into OpenGL ES 1.1.
 //
 // Every GL call of the renderer goes through the table platform::gl, a struct of function
-// pointers that the display fills when it makes its context current. Because the table is
+// pointers that a GL context (window.h) fills when it is made. Because the table is
 // plain data, a test can swap wrappers into it (platform::GLRecorder) and count or log the
 // calls while the real entries still run on the driver.
 //
@@ -12,7 +12,7 @@
 // window system is visible here.
 //
 // Misuse throws standard exceptions (std::logic_error), not lang::Exception: like the
-// display, this layer sits below the core library and includes none of the engine's
+// rest of the platform layer, this sits below the core library and includes none of the engine's
 // headers. The calls through the table report GL's own errors as GL does, through
 // glGetError.
 
@@ -179,8 +179,8 @@
   X(void, glVertexPointer, (GLint size, GLenum type, GLsizei stride, const void* pointer), (size, type, stride, pointer)) \
   X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
 
-// Extension entries, looked up through the platform's GetProcAddress when the display is
-// created. OES_framebuffer_object: the screen's back buffer and render-target textures.
+// Extension entries, looked up through the platform's GetProcAddress when the GL context
+// is made. OES_framebuffer_object: the screen's back buffer and render-target textures.
 #define PLATFORM_GL_EXTENSION_ENTRIES(X) \
   X(GLboolean, glIsRenderbufferOES, (GLuint renderbuffer), (renderbuffer)) \
   X(void, glBindRenderbufferOES, (GLenum target, GLuint renderbuffer), (target, renderbuffer)) \
@@ -209,13 +209,13 @@ struct GL {
 #undef PLATFORM_GL_MEMBER
 };
 
-/// The process's table. All members are null until a display has been created; the
-/// display fills it when its context becomes current and empties it again when it is
-/// destroyed. Call it from the thread that created the display only (GL contexts are
-/// current per thread), e.g. platform::gl.glClear(GL_COLOR_BUFFER_BIT).
+/// The process's table. All members are null until a GL context has been made; the
+/// context fills it when it is made and empties it again when it is destroyed. Call it
+/// from the thread that made the context only (GL contexts are current per thread),
+/// e.g. platform::gl.glClear(GL_COLOR_BUFFER_BIT).
 ///
 /// A test may overwrite single members to inject behaviour; it must put the old values
-/// back itself before the display goes away.
+/// back itself before the context goes away.
 extern GL gl;
 
 /// One value per table entry, in table order, named like the entry.
@@ -242,7 +242,7 @@ std::ostream& operator<<(std::ostream& out, GLEntry entry);
 /// "GL_OES_foo_bar" for one holding "GL_OES_foo".
 bool hasGLExtension(const char* list, const char* name);
 /// Whether the current GL names the extension in platform::gl.glGetString(GL_EXTENSIONS);
-/// false while no display exists.
+/// false while no GL context exists.
 bool hasGLExtension(const char* name);
 
 /// One argument of a recorded call. GL integers of every width (enums, names, sizes,
@@ -272,11 +272,11 @@ std::ostream& operator<<(std::ostream& out, const GLCall& call);
 /// The constructor saves the table and replaces each entry by a wrapper that notes the
 /// call and then calls the saved entry, so every call still takes effect on the driver and
 /// return values pass through. The destructor puts the saved table back. Calls the
-/// platform layer makes for itself (creating the back buffer, presenting, reading pixels)
-/// bypass the table and are never seen.
+/// platform layer makes for itself (giving a view's drawable its storage, presenting,
+/// reading pixels back) bypass the table and are never seen.
 ///
-/// At most one recorder exists at a time, on the thread that owns the display, and it
-/// must not outlive the display. Constructing one without a display, or while another
+/// At most one recorder exists at a time, on the thread that owns the GL context, and it
+/// must not outlive the context. Constructing one without a context, or while another
 /// exists, throws std::logic_error.
 class GLRecorder {
  public:

@@ -1,10 +1,10 @@
 // The headless window, GL view and GL context. The window shows nothing; the context
-// is the headless EGL context (display/headless/headless_egl.h), and presenting waits
+// is the headless EGL context (headless_egl.h), and presenting waits
 // until GL has finished drawing, so the frame can be read back from the view.
 
 #include "window/headless/headless_window.h"
 
-#include "display/headless/headless_egl.h"
+#include "window/headless/headless_egl.h"
 #include "gl/gl_loader.h"
 
 namespace platform {
@@ -48,14 +48,14 @@ std::unique_ptr<GLView> createGLView(const Rect& frame) { return std::make_uniqu
 
 std::unique_ptr<GLContext> createGLContext(std::string& error) {
   if (glDirect().glFinish) {
-    error = "the GL table belongs to another display or context; destroy it first";
+    error = "the GL table belongs to another GL context; destroy it first";
     return nullptr;
   }
   try {
     // EGL leaves it current on this thread; it counts as current once the caller makes
     // it so (setCurrentContext), as a new context on the phone.
     return std::make_unique<HeadlessGLContext>();
-  } catch (const DisplayError& failure) {
+  } catch (const EGLError& failure) {
     error = failure.what();
     return nullptr;
   }

@@ -62,7 +62,7 @@ GLProc lookupProc(const char* name) { return reinterpret_cast<GLProc>(SDL_GL_Get
 // Keeps the GL driver that EGL loaded mapped until the process ends. SDL terminates its
 // EGL display when it quits, which unloads the driver: a later window would load it
 // again, and the driver's own leftovers could no longer be traced to it by a leak
-// checker (the headless display never terminates its display for the same reason).
+// checker (the headless GL context never terminates its EGL display for the same reason).
 void keepGLDriverLoaded() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {

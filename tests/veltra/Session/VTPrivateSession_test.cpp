@@ -237,6 +237,40 @@ TEST_F(SessionTest, SettingsDecideWhetherTheClientRuns) {
   EXPECT_EQ(c.keyText, "s3cr3t");
 }
 
+TEST_F(SessionTest, ContactsComeFromAWholeFileWithinTheLimit) {
+  const size_t limit = 256 * 1024;
+  const std::string first = "ann@example.org\n";
+  const std::string full = first + std::string(limit - first.size(), ' ');  // blank lines are no address
+  zutest::writeFile(m_folder / "full.txt", full);
+  zutest::writeFile(m_folder / "over.txt", full + "bob@example.org");  // read in part, "b" would be one
+  io::Settings& settings = io::Settings::instance();
+  settings.setOverride("send_contacts", "true");
+  VTPrivateSession* session = VTPrivateSession::sharedInstance();
+  const struct {
+    std::string file;
+    std::vector<std::string> addresses;
+    const char* logged;
+  } cases[] = {
+      {"full.txt", {"ann@example.org"}, nullptr},
+      {"over.txt", {}, "the contacts file of the setting contacts_file is larger than 262144 bytes: no contacts"},
+      {"missing.txt", {}, "the contacts file of the setting contacts_file cannot be read"},
+      {"", {}, "the contacts file of the setting contacts_file cannot be read"},  // the folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    settings.setOverride("contacts_file", (m_folder / c.file).c_str());
+    const size_t lines = log().size();
+    EXPECT_EQ(session->getArrayOfAddressBookEmailAddresses(), c.addresses);
+    const std::vector<std::string> now = log();
+    ASSERT_EQ(now.size(), lines + (c.logged ? 1 : 0));
+    if (c.logged) {
+      EXPECT_NE(now.back().find(c.logged), std::string::npos) << now.back();
+    }
+  }
+  settings.setOverride("contacts_file", "");
+  settings.setOverride("send_contacts", "");
+}
+
 TEST_F(SessionTest, MissingSettingsDisableTheClientWithOneLine) {
   VTServiceConfig::uninstall();
   io::Settings::instance().clear();  // the process's settings name no service here

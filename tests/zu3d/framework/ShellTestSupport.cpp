@@ -4,6 +4,7 @@
 #include <gr/RenderState2D.h>
 #include <lang/Exception.h>
 #include <lang/Format.h>
+#include <platform/files.h>
 #include <platform/folders.h>
 
 #include <cstdarg>

@@ -5,6 +5,7 @@
 
 #include <framework/IphoneOSInterface.h>
 #include <framework/MyEAGLView.h>
+#include <gr/ogles/EGL_Context.h>
 #include <hgr/Globals.h>
 #include <io/AppDataInputStream.h>
 #include <io/AppDataOutputStream.h>
@@ -12,7 +13,6 @@
 #include <lang/GlobalStorage.h>
 #include <pf/AccelerometerImpl.h>
 #include <platform/audio_session.h>
-#include <platform/display.h>
 
 #include <support/Messages.h>
 

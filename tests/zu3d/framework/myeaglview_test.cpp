@@ -5,7 +5,7 @@
 
 #include <framework/IphoneOSInterface.h>
 #include <framework/MyEAGLView.h>
-#include <platform/display.h>
+#include <gr/ogles/EGL_Context.h>
 #include <platform/folders.h>
 #include <platform/gl.h>
 

@@ -7,6 +7,7 @@
 #include <io/Settings.h>
 #include <lang/Debug.h>
 #include <lang/Exception.h>
+#include <platform/files.h>
 #include <platform/folders.h>
 
 #include <support/Messages.h>

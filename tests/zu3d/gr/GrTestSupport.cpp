@@ -7,23 +7,20 @@
 namespace grtest {
 
 int ContextTest::sm_presents = 0;
-platform::Display* ContextTest::sm_display = nullptr;
 
 void ContextTest::SetUp() {
   HeadlessGLTest::SetUp();
-  sm_display = &screen().display();
   sm_presents = 0;
 }
 
 void ContextTest::TearDown() {
   m_context = nullptr;
-  sm_display = nullptr;
   HeadlessGLTest::TearDown();
 }
 
 void ContextTest::presentCallback() {
   ++sm_presents;
-  if (sm_display) sm_display->present();
+  zutest::HeadlessGL::presentCurrent();
 }
 
 gr::EGL_Context& ContextTest::context(gr::Context::OrientationType orientation) {

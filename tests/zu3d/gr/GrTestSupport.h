@@ -29,13 +29,12 @@ class ContextTest : public zutest::HeadlessGLTest {
   /// Drops the context (it must be the last holder).
   void dropContext() { m_context = nullptr; }
 
-  /// The present callback handed to the context: counts and presents the display.
+  /// The present callback handed to the context: counts and presents the screen.
   static void presentCallback();
   static int sm_presents;
 
  private:
   lang::Ptr<gr::EGL_Context> m_context;
-  static platform::Display* sm_display;
 };
 
 /// Draws a w x h rectangle at (x, y) in pixels of the context's orientation, in one

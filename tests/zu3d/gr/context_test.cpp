@@ -347,7 +347,7 @@ TEST_F(EGLContextTest, PresentCallsTheCallbackOncePerFrame) {
   }
   c.present();
   EXPECT_EQ(sm_presents, 1);
-  EXPECT_EQ(screen().display().presentCount(), 1u);
+  EXPECT_EQ(screen().presentCount(), 1u);
   EXPECT_TRUE(screen().pixelIs(5, 5, 0xFF00FF00));
 }
 

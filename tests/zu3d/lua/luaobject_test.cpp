@@ -28,35 +28,38 @@ class Recorder : public lua::LuaObject {
  public:
   explicit Recorder(lua::LuaState* state) : lua::LuaObject(state) {
     typedef lang::String S;
-    add("v0", &Recorder::rec<>);
-    add("v1", &Recorder::rec<float>);
-    add("v2", &Recorder::rec<float, float>);
-    add("v3", &Recorder::rec<float, float, float>);
-    add("v4", &Recorder::rec<float, float, float, float>);
-    add("v9", &Recorder::rec<float, float, float, float, float, float, float, float, float>);
-    add("v8b", &Recorder::rec<float, float, float, float, float, float, float, float, bool>);
-    add("vb", &Recorder::rec<bool>);
-    add("vs", &Recorder::rec<S>);
-    add("vsf", &Recorder::rec<S, float>);
-    add("vsff", &Recorder::rec<S, float, float>);
-    add("vs4f", &Recorder::rec<S, float, float, float, float>);
-    add("vs4fb", &Recorder::rec<S, float, float, float, float, bool>);
-    add("vs6f", &Recorder::rec<S, float, float, float, float, float, float>);
-    add("vsb", &Recorder::rec<S, bool>);
-    add("vss", &Recorder::rec<S, S>);
-    add("vssf", &Recorder::rec<S, S, float>);
-    add("vssb", &Recorder::rec<S, S, bool>);
-    add("vss6fb", &Recorder::rec<S, S, float, float, float, float, float, float, bool>);
-    add("vss7fbb", &Recorder::rec<S, S, float, float, float, float, float, float, float, bool, bool>);
-    add("b0", &Recorder::answer<bool>);
-    add("bs", &Recorder::answer<bool, S>);
-    add("f0", &Recorder::answer<float>);
-    add("ff", &Recorder::answer<float, float>);
-    add("fs", &Recorder::answer<float, S>);
-    add("sss", &Recorder::answer<S, S, S>);
-    add("constant", &Recorder::constant);
+    static const lua::LuaMethod<Recorder> functions[] = {
+        {"v0", &Recorder::rec<>},
+        {"v1", &Recorder::rec<float>},
+        {"v2", &Recorder::rec<float, float>},
+        {"v3", &Recorder::rec<float, float, float>},
+        {"v4", &Recorder::rec<float, float, float, float>},
+        {"v9", &Recorder::rec<float, float, float, float, float, float, float, float, float>},
+        {"v8b", &Recorder::rec<float, float, float, float, float, float, float, float, bool>},
+        {"vb", &Recorder::rec<bool>},
+        {"vs", &Recorder::rec<S>},
+        {"vsf", &Recorder::rec<S, float>},
+        {"vsff", &Recorder::rec<S, float, float>},
+        {"vs4f", &Recorder::rec<S, float, float, float, float>},
+        {"vs4fb", &Recorder::rec<S, float, float, float, float, bool>},
+        {"vs6f", &Recorder::rec<S, float, float, float, float, float, float>},
+        {"vsb", &Recorder::rec<S, bool>},
+        {"vss", &Recorder::rec<S, S>},
+        {"vssf", &Recorder::rec<S, S, float>},
+        {"vssb", &Recorder::rec<S, S, bool>},
+        {"vss6fb", &Recorder::rec<S, S, float, float, float, float, float, float, bool>},
+        {"vss7fbb", &Recorder::rec<S, S, float, float, float, float, float, float, float, bool, bool>},
+        {"b0", &Recorder::answer<bool>},
+        {"bs", &Recorder::answer<bool, S>},
+        {"f0", &Recorder::answer<float>},
+        {"ff", &Recorder::answer<float, float>},
+        {"fs", &Recorder::answer<float, S>},
+        {"sss", &Recorder::answer<S, S, S>},
+        {"constant", &Recorder::constant},
+        {"address", &Recorder::address},  // a state method in a table
+    };
+    registerMethods(this, functions);
     registerLuaMethod("two", this, &Recorder::two);
-    registerLuaMethod("address", this, &Recorder::address);
   }
 
   template <class... A>
@@ -82,10 +85,11 @@ class Recorder : public lua::LuaObject {
     return 1;
   }
 
+  // One more function, after construction.
   template <class M>
   void add(const char* name, M method) {
-    lua::LuaFunctor f(this, method);
-    registerClosure(name, &f, &lua::LuaRawMethodDispatcher<Recorder, M>::dispatch);
+    const lua::LuaMethod<Recorder> row[] = {{name, method}};
+    registerMethods(this, row);
   }
 
   std::string m_log;
@@ -192,6 +196,16 @@ TEST_F(LuaObjectTest, StateMethodsPushTheirOwnResults) {
   EXPECT_EQ(1, obj.getNumber("a"));
   EXPECT_EQ("second", text(obj.getString("b")));
   EXPECT_FALSE(obj.isString("c"));
+}
+
+TEST_F(LuaObjectTest, OneTableOfMethodsServesEveryObjectOfItsClass) {
+  // The class's table is built once; each object's closures reach that object.
+  Recorder other(&state);
+  state.globals().setTable("other", other);
+  run(state, "own = obj.address() == obj[0] and other.address() == other[0] and obj[0] ~= other[0] other.v1(3)");
+  EXPECT_TRUE(state.globals().getBoolean("own"));
+  EXPECT_EQ("(3)", other.m_log);
+  EXPECT_EQ("", obj.m_log);
 }
 
 TEST_F(LuaObjectTest, RegisteringANameAgainReplacesTheClosure) {

@@ -5,7 +5,6 @@
 #include <io/IOException.h>
 #include <lang/OutOfMemoryException.h>
 #include <lua/LuaObject.h>
-#include <lua/LuaRawMethodDispatcher.h>
 #include <lua/LuaStackRestore.h>
 
 #include <lauxlib.h>
@@ -28,13 +27,16 @@ namespace {
 class Probe : public lua::LuaObject {
  public:
   explicit Probe(lua::LuaState* state) : lua::LuaObject(state), m_state(state) {
-    add("fail", &Probe::fail);
-    add("failStd", &Probe::failStd);
-    add("twice", &Probe::twice);
-    add("pair", &Probe::pair);
-    add("echo", &Probe::echo);
-    registerLuaMethod("countArgs", this, &Probe::countArgs);
-    registerLuaMethod("callInner", this, &Probe::callInner);
+    static const lua::LuaMethod<Probe> functions[] = {
+        {"fail", &Probe::fail},
+        {"failStd", &Probe::failStd},
+        {"twice", &Probe::twice},
+        {"pair", &Probe::pair},
+        {"echo", &Probe::echo},
+        {"countArgs", &Probe::countArgs},
+        {"callInner", &Probe::callInner},
+    };
+    registerMethods(this, functions);
   }
 
   void fail(lang::String what) { lang::throwError(io::IOException(lang::Format("{0}", what))); }
@@ -54,13 +56,6 @@ class Probe : public lua::LuaObject {
 
   std::vector<float> m_pairs;
   lua::LuaState* m_state;
-
- private:
-  template <class M>
-  void add(const char* name, M method) {
-    lua::LuaFunctor f(this, method);
-    registerClosure(name, &f, &lua::LuaRawMethodDispatcher<Probe, M>::dispatch);
-  }
 };
 
 struct LuaStateTest : ::testing::Test {

@@ -2,6 +2,8 @@
 #ifndef TOOLS_FILES_H
 #define TOOLS_FILES_H
 
+#include <platform/files.h>
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ std::string readFile(const std::string& path);
 /// path.
 void writeFile(const std::string& path, const std::string& bytes);
 
-/// Creates the folder and the missing folders above it. Throws ToolError naming path.
+/// Creates the folder and the missing folders above it; nothing for "" (the working
+/// folder). Throws ToolError naming the folder it could not make.
 void makeFolders(const std::string& path);
 
 /// True when path is an existing folder (links followed).
@@ -27,8 +30,9 @@ bool isFolder(const std::string& path);
 /// broken link) and for a folder that cannot be read.
 std::vector<std::string> listFiles(const std::string& root);
 
-/// The folder part of path ("" for a bare name), and the part after the last "/".
-std::string folderOf(const std::string& path);
+/// The folder part of path ("" for a bare name; platform/files.h), and the part after
+/// the last "/".
+using platform::folderOf;
 std::string fileNameOf(const std::string& path);
 /// The file name without its last suffix ("menu" for "gfx/menu.sheet").
 std::string baseNameOf(const std::string& path);

@@ -17,10 +17,12 @@
 #include <io/Settings.h>
 #include <lang/Exception.h>
 #include <platform/application.h>
+#include <platform/files.h>
 #include <ui/Application.h>
 #include <ui/ViewController.h>
 #include <ui/Window.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,8 @@ namespace {
 
 using json = nlohmann::json;
 
-// The most of the contacts file that is read, and the most addresses taken from it.
+// The largest contacts file that is read (a larger one gives none), and the most
+// addresses taken from it.
 const size_t MAX_CONTACTS_BYTES = 256 * 1024;
 const size_t MAX_CONTACTS = 2000;
 
@@ -258,14 +261,18 @@ std::vector<std::string> VTPrivateSession::getArrayOfAddressBookEmailAddresses()
   if (!allowed(KVTSettingSendContacts)) return addresses;
   const std::string path = setting(KVTSettingContactsFile);
   if (path.empty()) return addresses;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  std::string text;
+  const platform::FileRead read = platform::readFile(path, MAX_CONTACTS_BYTES, text);
+  if (read.error == EFBIG) {
+    // Read in part, its last line could be an address cut short.
+    VTLog("[VTPrivateSession] the contacts file of the setting %s is larger than %zu bytes: no contacts",
+          KVTSettingContactsFile, MAX_CONTACTS_BYTES);
+    return addresses;
+  }
+  if (!read) {
     VTLog("[VTPrivateSession] the contacts file of the setting %s cannot be read", KVTSettingContactsFile);
     return addresses;
   }
-  std::string text(MAX_CONTACTS_BYTES, '\0');
-  text.resize(std::fread(&text[0], 1, text.size(), f));
-  std::fclose(f);
   size_t start = 0;
   while (start < text.size() && addresses.size() < MAX_CONTACTS) {
     size_t end = text.find('\n', start);

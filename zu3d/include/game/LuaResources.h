@@ -53,7 +53,7 @@ class LuaResources : public lua::LuaObject {
   Resources m_resources;  // everything the scripts load, by value
   lang::String m_dataPath;  // the folder a script's res.setPath stays in
 
-  // The script functions, in the order they are registered.
+  // The script functions (registered from one table in the constructor).
   void setScriptPath(const lang::String& path);
   void createSpriteSheet(const lang::String& fileName);
   void createBitmapFont(const lang::String& fileName);
@@ -88,10 +88,6 @@ class LuaResources : public lua::LuaObject {
   void setTrackVolume(float volume, float track);
   float getTrackVolume(float track);
   bool openURL(const lang::String& url);
-
-  /// Registers a member function with a fixed parameter list.
-  template <class M>
-  void add(const char* name, M method);
 
   LuaResources(const LuaResources&) = delete;
   LuaResources& operator=(const LuaResources&) = delete;

@@ -27,6 +27,15 @@ class LuaFunctor {
     std::memcpy(&m_words[1], &method, sizeof(M));
   }
 
+  /// The same member function with another object: how a table of member functions
+  /// (lua::LuaMethod) is bound to the object that registers it.
+  template <class C>
+  LuaFunctor boundTo(C* object) const {
+    LuaFunctor bound(*this);
+    bound.m_words[0] = static_cast<void*>(object);
+    return bound;
+  }
+
   /// The object, as the class it was stored as.
   template <class C>
   C* object() const {

@@ -2,6 +2,7 @@
 #define LUA_LUAOBJECT_H
 
 #include <lua/LuaFunctor.h>
+#include <lua/LuaMethod.h>
 #include <lua/LuaStackRestore.h>
 #include <lua/LuaState.h>
 #include <lua/LuaStateMethodDispatcher.h>
@@ -38,6 +39,16 @@ class LuaObject : public LuaTable {
   void registerLuaMethod(const char* name, C* object, int (C::*method)(LuaState*)) {
     LuaFunctor functor(object, method);
     registerClosure(name, &functor, &LuaStateMethodDispatcher<C>::dispatch);
+  }
+
+  /// Registers every row of a table of lua::LuaMethod<C> (an array or any range of
+  /// them) for object, in the table's order: the order scripts see the names created.
+  template <class C, class Methods>
+  void registerMethods(C* object, const Methods& methods) {
+    for (const LuaMethod<C>& method : methods) {
+      const LuaFunctor functor = method.functor.boundTo(object);
+      registerClosure(method.name, &functor, method.dispatcher);
+    }
   }
 
   /// Calls the script function stored (raw) under name in the table with no

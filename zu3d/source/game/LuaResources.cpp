@@ -10,7 +10,6 @@
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lang/Math.h>
-#include <lua/LuaRawMethodDispatcher.h>
 #include <pf/Launcher.h>
 
 namespace game {
@@ -37,49 +36,47 @@ void readAnchor(lua::LuaState* state, Anchor* anchor) {
 
 }  // namespace
 
-template <class M>
-void LuaResources::add(const char* name, M method) {
-  lua::LuaFunctor functor(this, method);
-  registerClosure(name, &functor, &lua::LuaRawMethodDispatcher<LuaResources, M>::dispatch);
-}
-
 LuaResources::LuaResources(lua::LuaState* state, gr::Context* context)
     : lua::LuaObject(state), m_resources(context) {
-  add("setPath", &LuaResources::setScriptPath);
-  add("createSpriteSheet", &LuaResources::createSpriteSheet);
-  add("createBitmapFont", &LuaResources::createBitmapFont);
-  add("createSystemFont", &LuaResources::createSystemFont);
-  add("createTextGroupSet", &LuaResources::createTextGroupSet);
-  add("createAudioOutput", &LuaResources::createAudioOutput);
-  add("createAudioInput", &LuaResources::createAudioInput);
-  add("createAudio", &LuaResources::createAudio);
-  add("releaseSpriteSheet", &LuaResources::releaseSpriteSheet);
-  add("loadLocale", &LuaResources::loadLocale);
-  add("useLocale", &LuaResources::useLocale);
-  add("useFont", &LuaResources::useFont);
-  registerLuaMethod("drawSprite", this, &LuaResources::drawSprite);
-  registerLuaMethod("drawString", this, &LuaResources::drawString);
-  add("getString", &LuaResources::getString);
-  registerLuaMethod("playAudio", this, &LuaResources::playAudio);
-  add("stopAudio", &LuaResources::stopAudio);
-  add("stopAllAudio", &LuaResources::stopAllAudio);
-  add("isAudioPlaying", &LuaResources::isAudioPlaying);
-  registerLuaMethod("getSpriteBounds", this, &LuaResources::getSpriteBounds);
-  registerLuaMethod("getSpritePivot", this, &LuaResources::getSpritePivot);
-  add("getStringWidth", &LuaResources::getStringWidth);
-  add("getFontMaxAscending", &LuaResources::getFontMaxAscending);
-  add("getFontMaxDescending", &LuaResources::getFontMaxDescending);
-  add("getFontLeading", &LuaResources::getFontLeading);
-  add("getFontTracking", &LuaResources::getFontTracking);
-  add("getFontHeight", &LuaResources::getFontHeight);
-  add("startAudioOutput", &LuaResources::startAudioOutput);
-  add("stopAudioOutput", &LuaResources::stopAudioOutput);
-  add("startAudioInput", &LuaResources::startAudioInput);
-  add("stopAudioInput", &LuaResources::stopAudioInput);
-  add("setMasterVolume", &LuaResources::setMasterVolume);
-  add("setTrackVolume", &LuaResources::setTrackVolume);
-  add("getTrackVolume", &LuaResources::getTrackVolume);
-  add("openURL", &LuaResources::openURL);
+  // What "res" shows to scripts, in the order scripts see the names created.
+  static const lua::LuaMethod<LuaResources> functions[] = {
+      {"setPath", &LuaResources::setScriptPath},
+      {"createSpriteSheet", &LuaResources::createSpriteSheet},
+      {"createBitmapFont", &LuaResources::createBitmapFont},
+      {"createSystemFont", &LuaResources::createSystemFont},
+      {"createTextGroupSet", &LuaResources::createTextGroupSet},
+      {"createAudioOutput", &LuaResources::createAudioOutput},
+      {"createAudioInput", &LuaResources::createAudioInput},
+      {"createAudio", &LuaResources::createAudio},
+      {"releaseSpriteSheet", &LuaResources::releaseSpriteSheet},
+      {"loadLocale", &LuaResources::loadLocale},
+      {"useLocale", &LuaResources::useLocale},
+      {"useFont", &LuaResources::useFont},
+      {"drawSprite", &LuaResources::drawSprite},  // reads its own arguments
+      {"drawString", &LuaResources::drawString},  // reads its own arguments
+      {"getString", &LuaResources::getString},
+      {"playAudio", &LuaResources::playAudio},  // reads its own arguments
+      {"stopAudio", &LuaResources::stopAudio},
+      {"stopAllAudio", &LuaResources::stopAllAudio},
+      {"isAudioPlaying", &LuaResources::isAudioPlaying},
+      {"getSpriteBounds", &LuaResources::getSpriteBounds},  // reads its own arguments
+      {"getSpritePivot", &LuaResources::getSpritePivot},    // reads its own arguments
+      {"getStringWidth", &LuaResources::getStringWidth},
+      {"getFontMaxAscending", &LuaResources::getFontMaxAscending},
+      {"getFontMaxDescending", &LuaResources::getFontMaxDescending},
+      {"getFontLeading", &LuaResources::getFontLeading},
+      {"getFontTracking", &LuaResources::getFontTracking},
+      {"getFontHeight", &LuaResources::getFontHeight},
+      {"startAudioOutput", &LuaResources::startAudioOutput},
+      {"stopAudioOutput", &LuaResources::stopAudioOutput},
+      {"startAudioInput", &LuaResources::startAudioInput},
+      {"stopAudioInput", &LuaResources::stopAudioInput},
+      {"setMasterVolume", &LuaResources::setMasterVolume},
+      {"setTrackVolume", &LuaResources::setTrackVolume},
+      {"getTrackVolume", &LuaResources::getTrackVolume},
+      {"openURL", &LuaResources::openURL},
+  };
+  registerMethods(this, functions);
 
   state->globals().setTable("res", *this);
 }

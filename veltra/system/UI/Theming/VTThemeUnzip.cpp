@@ -4,6 +4,8 @@
 
 #include <system/VTConfig.h>
 
+#include <platform/files.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -39,11 +41,6 @@ bool isFolder(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool makeFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) == 0) return true;
-  return errno == EEXIST && isFolder(path);  // an existing link is no folder
-}
-
 namespace {
 
 // Why an archive was refused, for the log.
@@ -55,16 +52,15 @@ struct Unpack {
   }
 };
 
-// Writes the current entry into folder/parts; counts its bytes into total.
+// Writes the current entry into folder/parts; counts its bytes into total. The folder is
+// new and private, and no entry becomes a link, so no folder on the way is a link.
 bool extractEntry(unzFile zip, const std::string& folder, const std::vector<std::string>& parts, bool folderEntry,
                   size_t& total, Unpack& u) {
-  std::string path = folder;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    path += "/" + parts[i];
-    if (!makeFolder(path)) return u.fail("cannot make folder " + joinedPath(parts));
-  }
-  path += "/" + parts.back();
-  if (folderEntry) return makeFolder(path) || u.fail("cannot make folder " + joinedPath(parts));
+  const std::string path = folder + "/" + joinedPath(parts);
+  std::string error;
+  if (!platform::makeFolders(folderEntry ? path : platform::folderOf(path), error))
+    return u.fail("cannot make folder " + joinedPath(parts));
+  if (folderEntry) return true;
 
   if (unzOpenCurrentFile(zip) != UNZ_OK) return u.fail("cannot read entry " + joinedPath(parts));
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -19,9 +19,6 @@ bool pathComponents(const std::string& path, std::vector<std::string>& parts);
 std::string joinedPath(const std::vector<std::string>& parts);
 /// Whether path is a folder (a link to one is not).
 bool isFolder(const std::string& path);
-/// Makes the folder path (mode 0700; its parent must exist). True when it is there as a
-/// folder, made now or before; an existing link is no folder.
-bool makeFolder(const std::string& path);
 /// Extracts every entry of the open archive below folder, which exists. False, with the
 /// reason for the log, for an archive beyond VTConfig's entry, byte or entry-name limits,
 /// an entry that is a link, is absolute or leaves the folder with "..", a damaged archive

@@ -12,6 +12,7 @@
 #include <system/VTJSON.h>
 #include <system/VTLog.h>
 
+#include <platform/files.h>
 #include <platform/folders.h>
 
 #include <cctype>
@@ -54,26 +55,6 @@ bool isSkinName(const std::string& name) {
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
   return true;
-}
-
-// At most limit bytes of a regular file (a longer file gives nothing).
-bool readFile(const std::string& path, size_t limit, std::string& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) <= limit;
-  bytes.clear();
-  char buffer[65536];
-  while (ok) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    bytes.append(buffer, size_t(n));
-    if (bytes.size() > limit) ok = false;
-  }
-  close(fd);
-  return ok;
 }
 
 json elementOf(const json& element) { return element.is_object() ? element : json::object(); }
@@ -160,7 +141,8 @@ bool VTTheming::unzipThemeToLocalStore(const std::string& name) {
   if (!isFolderName(name)) return VTCheckFailed("[VTTheming] the theme name is not one folder name in unzipThemeToLocalStore");
   const std::string root = themeRootPath();
   const std::string themeFolder = root + "/" + name;
-  if (!isThemeAvailableLocally(name)) VTThemeUnzip::makeFolder(root);
+  std::string error;
+  if (!isThemeAvailableLocally(name)) platform::makeFolders(root, error);
   const std::string archive = platform::bundlePath() + "/" + name + KVTThemeArchiveSuffix;
   struct stat st;
   if (stat(archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -218,7 +200,7 @@ bool VTTheming::readThemeFile(const std::string& relative, size_t limit, std::st
   }
   const std::string folder = currentThemePath();
   if (folder.empty()) return false;
-  return readFile(folder + "/" + relative, limit, bytes);
+  return bool(platform::readFile(folder + "/" + relative, limit, bytes));
 }
 
 json VTTheming::getSkinDescription(const std::string& skin) {

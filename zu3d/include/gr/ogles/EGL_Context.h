@@ -11,6 +11,11 @@
 
 #include <platform/gl.h>
 
+/// The GL name of the screen's framebuffer. The shell's GL view (MyEAGLView) writes it
+/// each time it makes its framebuffer; EGL_Context::setRenderTarget binds it again when
+/// it leaves a render target. Nothing else reads it.
+extern unsigned int EAGLBackbufferFrameBuffer;
+
 namespace gr {
 
 class EGL_Primitive;

@@ -147,6 +147,9 @@ void AppController::applicationDidFinishLaunching() {
   m_os = new framework::IphoneOSInterface(this);
   m_os->m_defaultDataPath = "";
 
+  // The one documents folder is the platform's: the game's app-data streams take it as
+  // their root here (until teardown empties it); the social client, the launch count and
+  // the device identifier read it from the platform themselves.
   const lang::String documents(platform::documentsPath().c_str());
   io::AppDataInputStream::setRootPath(documents);
   io::AppDataOutputStream::setRootPath(documents);

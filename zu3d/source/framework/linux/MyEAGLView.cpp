@@ -2,8 +2,8 @@
 
 #include <framework/App.h>
 #include <framework/Overlay.h>
+#include <gr/ogles/EGL_Context.h>
 #include <lang/Debug.h>
-#include <platform/display.h>
 
 #include "GameCall.h"
 

@@ -13,6 +13,7 @@
 #include <lang/Exception.h>
 #include <platform/application.h>
 #include <platform/desktop.h>
+#include <platform/files.h>
 #include <platform/folders.h>
 #include <platform/headless.h>
 

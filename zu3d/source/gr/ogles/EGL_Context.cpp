@@ -22,7 +22,6 @@
 #include "EGL_Draw2D.h"
 #include "EGL_ImageFile.h"
 
-#include <platform/display.h>
 #include <platform/gl.h>
 
 #include <climits>
@@ -30,6 +29,8 @@
 #include <cstring>
 
 using platform::gl;
+
+unsigned int EAGLBackbufferFrameBuffer = 0;
 
 namespace gr {
 

@@ -1,6 +1,6 @@
 // The headless OpenGL ES 1.1 context: see headless_egl.h.
 
-#include "display/headless/headless_egl.h"
+#include "window/headless/headless_egl.h"
 
 #include "gl/gl_loader.h"
 
@@ -36,21 +36,22 @@ const char* eglErrorName(EGLint error) {
   }
 }
 
-// Reads EGL's error for the call that just failed.
-DisplayError eglFailure(const char* call) {
-  EGLint error = eglGetError();
-  return DisplayError(std::string(call) + " failed: " + eglErrorName(error) + " (" + hex(unsigned(error)) + ")");
-}
-
-GLProc lookupProc(const char* name) { return reinterpret_cast<GLProc>(eglGetProcAddress(name)); }
-
-}  // namespace
-
+// "0x" and four hexadecimal digits.
 std::string hex(unsigned value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%04X", value);
   return text;
 }
+
+// Reads EGL's error for the call that just failed.
+EGLError eglFailure(const char* call) {
+  EGLint error = eglGetError();
+  return EGLError(std::string(call) + " failed: " + eglErrorName(error) + " (" + hex(unsigned(error)) + ")");
+}
+
+GLProc lookupProc(const char* name) { return reinterpret_cast<GLProc>(eglGetProcAddress(name)); }
+
+}  // namespace
 
 HeadlessEGL::~HeadlessEGL() { close(); }
 
@@ -64,7 +65,7 @@ void HeadlessEGL::open() {
     else if (std::strcmp(only, "pbuffer") == 0)
       surfaceless = false;
     else
-      throw DisplayError(std::string("ZU_HEADLESS_EGL must be \"surfaceless\" or \"pbuffer\", not \"") +
+      throw EGLError(std::string("ZU_HEADLESS_EGL must be \"surfaceless\" or \"pbuffer\", not \"") +
                          only + "\"");
   }
 
@@ -82,30 +83,29 @@ void HeadlessEGL::open() {
     if (!route.allowed) continue;
     try {
       (this->*route.open)();
-      m_route = route.name;
       loadTable();
       return;
-    } catch (const DisplayError& error) {
+    } catch (const EGLError& error) {
       reasons += std::string(reasons.empty() ? "" : "; ") + route.name + ": " + error.what();
       closeEGL();
     }
   }
-  throw DisplayError("no OpenGL ES 1.1 context: " + reasons);
+  throw EGLError("no OpenGL ES 1.1 context: " + reasons);
 }
 
 void HeadlessEGL::openSurfaceless() {
   // The client extensions are those of EGL itself, asked for without a display.
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (!hasGLExtension(client, "EGL_EXT_platform_base") || !hasGLExtension(client, "EGL_MESA_platform_surfaceless"))
-    throw DisplayError("EGL lacks EGL_MESA_platform_surfaceless");
+    throw EGLError("EGL lacks EGL_MESA_platform_surfaceless");
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (!getPlatformDisplay) throw DisplayError("no eglGetPlatformDisplayEXT");
+  if (!getPlatformDisplay) throw EGLError("no eglGetPlatformDisplayEXT");
   m_display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   if (m_display == EGL_NO_DISPLAY) throw eglFailure("eglGetPlatformDisplayEXT");
   initialize();
   if (!hasGLExtension(eglQueryString(m_display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
-    throw DisplayError("display lacks EGL_KHR_surfaceless_context");
+    throw EGLError("display lacks EGL_KHR_surfaceless_context");
   // Surface type 0 matches every config: no surface is ever made on this platform.
   createContext(chooseConfig(0), EGL_NO_SURFACE);
 }
@@ -115,8 +115,8 @@ void HeadlessEGL::openPbuffer() {
   if (m_display == EGL_NO_DISPLAY) throw eglFailure("eglGetDisplay");
   try {
     initialize();
-  } catch (const DisplayError& error) {
-    throw DisplayError(std::string(error.what()) +
+  } catch (const EGLError& error) {
+    throw EGLError(std::string(error.what()) +
                        " (the default display needs a display server, or EGL_PLATFORM naming one that needs none)");
   }
   EGLConfig config = chooseConfig(EGL_PBUFFER_BIT);
@@ -139,7 +139,7 @@ EGLConfig HeadlessEGL::chooseConfig(EGLint surfaceType) {
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(m_display, attributes, &config, 1, &count)) throw eglFailure("eglChooseConfig");
-  if (count < 1) throw DisplayError("no EGL config renders OpenGL ES 1.x");
+  if (count < 1) throw EGLError("no EGL config renders OpenGL ES 1.x");
   return config;
 }
 
@@ -153,19 +153,14 @@ void HeadlessEGL::createContext(EGLConfig config, EGLSurface surface) {
 }
 
 void HeadlessEGL::loadTable() {
-  if (const char* missing = loadGL(&lookupProc)) throw DisplayError(std::string("GL entry ") + missing + " not found");
+  if (const char* missing = loadGL(&lookupProc)) throw EGLError(std::string("GL entry ") + missing + " not found");
   m_glLoaded = true;
-  const GL& g = glDirect();
-  auto text = [&](GLenum name) {
-    const GLubyte* value = g.glGetString(name);
-    return std::string(value ? reinterpret_cast<const char*>(value) : "");
-  };
-  std::string version = text(GL_VERSION);
+  const GLubyte* text = glDirect().glGetString(GL_VERSION);
+  const std::string version = text ? reinterpret_cast<const char*>(text) : "";
   // ES 1.x version strings read "OpenGL ES-CM 1.1 <vendor text>"; CM is the common
   // profile with floating point, which the renderer needs.
   if (version.compare(0, 16, "OpenGL ES-CM 1.1") != 0)
-    throw DisplayError("context is \"" + version + "\", not OpenGL ES-CM 1.1");
-  m_renderer = text(GL_RENDERER) + ", " + version;
+    throw EGLError("context is \"" + version + "\", not OpenGL ES-CM 1.1");
 }
 
 bool HeadlessEGL::makeCurrent(bool current) {
@@ -199,7 +194,6 @@ void HeadlessEGL::closeEGL() {
   m_context = EGL_NO_CONTEXT;
   m_surface = EGL_NO_SURFACE;
   m_display = EGL_NO_DISPLAY;
-  m_route = "";
 }
 
 }  // namespace headless

@@ -1,8 +1,8 @@
-#ifndef PLATFORM_DISPLAY_HEADLESS_HEADLESS_EGL_H
-#define PLATFORM_DISPLAY_HEADLESS_HEADLESS_EGL_H
+#ifndef PLATFORM_WINDOW_HEADLESS_HEADLESS_EGL_H
+#define PLATFORM_WINDOW_HEADLESS_HEADLESS_EGL_H
 
 // An OpenGL ES 1.1 context on Mesa through EGL, with no window and no display server:
-// what the headless display and the headless GL view both stand on.
+// the headless GL context (headless_window.cpp) stands on it.
 //
 // The context comes from the surfaceless platform (EGL_MESA_platform_surfaceless with
 // EGL_KHR_surfaceless_context), which needs nothing but the driver. Where that platform
@@ -13,14 +13,18 @@
 //
 // Nothing is ever drawn to an EGL surface: frames go into framebuffer objects.
 
-#include <platform/display.h>
-
 #include <EGL/egl.h>
 
-#include <string>
+#include <stdexcept>
 
 namespace platform {
 namespace headless {
+
+/// A context that cannot be made; the message says which step failed and why.
+class EGLError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class HeadlessEGL {
  public:
@@ -31,7 +35,7 @@ class HeadlessEGL {
   HeadlessEGL& operator=(const HeadlessEGL&) = delete;
 
   /// Makes the context, current on the calling thread, and fills platform::gl. Throws
-  /// DisplayError, having released whatever it had made.
+  /// EGLError, having released whatever it had made.
   void open();
   /// Deletes nothing of GL's; empties platform::gl, makes no context current and
   /// destroys the context. Nothing when it is not open.
@@ -41,10 +45,6 @@ class HeadlessEGL {
   /// Makes the context current on the calling thread again (true), or no context
   /// (makeCurrent(false)). Returns whether EGL did it.
   bool makeCurrent(bool current);
-  /// How the context was made ("surfaceless platform", ...).
-  const char* route() const { return m_route; }
-  /// The GL renderer and version.
-  const std::string& renderer() const { return m_renderer; }
 
  private:
   void openSurfaceless();
@@ -60,12 +60,7 @@ class HeadlessEGL {
   EGLContext m_context = EGL_NO_CONTEXT;
   bool m_current = false;     // m_context is current on this thread
   bool m_glLoaded = false;    // platform::gl was filled by us
-  const char* m_route = "";   // how the context was made, for description()
-  std::string m_renderer;     // GL_RENDERER and GL_VERSION, read once
 };
-
-/// "0x" and four hexadecimal digits.
-std::string hex(unsigned value);
 
 }  // namespace headless
 }  // namespace platform

@@ -1,21 +1,26 @@
-// The display facility and its headless back end, on Mesa for real.
+// The headless GL context and the tests' screen over it (the game's GL view in the
+// application's window), on Mesa for real.
 
 #include <support/HeadlessGL.h>
 #include <support/ScopedEnv.h>
 
-#include <platform/display.h>
+#include <gr/ogles/EGL_Context.h>
+#include <platform/application.h>
 #include <platform/gl.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 using platform::gl;
 using zutest::HeadlessGL;
 using zutest::Rgba;
 using zutest::ScopedEnv;
+using zutest::ScreenConfig;
 
 namespace {
 
@@ -47,14 +52,14 @@ void drawTriangle(const GLfloat (&xyz)[9], float r, float g, float b) {
 
 }  // namespace
 
-// The whole layer in a few lines: make a screen, draw into it, present, read it back.
-TEST(HeadlessDisplay, HelloTriangle) {
+// The whole path in a few lines: make a screen, draw into it, present, read it back.
+TEST(HeadlessScreen, HelloTriangle) {
   HeadlessGL screen({64, 96, 16, false});
   clearTo(0, 0, 1, 1);
   // The lower-left corner of the screen: x + y < -1 in device coordinates.
   const GLfloat corner[9] = {-1, -1, 0, 0, -1, 0, -1, 0, 0};
   drawTriangle(corner, 1, 0, 0);
-  screen.display().present();
+  screen.present();
 
   // (8, 84) lies at device coordinates (-0.75, -0.75), inside. The same column near the
   // top and the same row near the right are outside; reading with rows the wrong way up
@@ -62,10 +67,10 @@ TEST(HeadlessDisplay, HelloTriangle) {
   EXPECT_TRUE(screen.pixelIs(8, 84, 0xFFFF0000));
   EXPECT_TRUE(screen.pixelIs(8, 11, 0xFF0000FF));
   EXPECT_TRUE(screen.pixelIs(56, 84, 0xFF0000FF));
-  EXPECT_EQ(1u, screen.display().presentCount());
+  EXPECT_EQ(1u, screen.presentCount());
 }
 
-TEST(HeadlessDisplay, GivesCurrentSoftwareGLES11ContextWithoutDisplayServer) {
+TEST(HeadlessScreen, GivesCurrentSoftwareGLES11ContextWithoutDisplayServer) {
   ScopedEnv noX("DISPLAY", nullptr);
   ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
   HeadlessGL screen;
@@ -76,14 +81,13 @@ TEST(HeadlessDisplay, GivesCurrentSoftwareGLES11ContextWithoutDisplayServer) {
   EXPECT_TRUE(renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos)
       << renderer;
   EXPECT_NE(std::string::npos, glString(GL_VERSION).find("Mesa"));
-  EXPECT_STREQ("headless", screen.display().backendName());
-  std::string description = screen.display().description();
-  EXPECT_NE(std::string::npos, description.find(renderer)) << description;
-  RecordProperty("display", description);
+  ASSERT_NE(nullptr, platform::Application::shared());
+  EXPECT_STREQ("headless", platform::Application::shared()->backendName());
+  RecordProperty("renderer", renderer + ", " + glString(GL_VERSION));
 }
 
 // Each colour is exact in RGB565 or within its rounding; RGBA8 keeps alpha.
-TEST(HeadlessDisplay, ClearsBackBufferAndReadsItBack) {
+TEST(HeadlessScreen, ClearsBackBufferAndReadsItBack) {
   struct Case {
     int bits;
     std::uint32_t argb;
@@ -94,7 +98,7 @@ TEST(HeadlessDisplay, ClearsBackBufferAndReadsItBack) {
   };
   for (int bits : {16, 32}) {
     HeadlessGL screen({40, 30, bits, false});
-    ASSERT_EQ(bits, screen.display().colorBits());
+    ASSERT_EQ(bits, screen.colorBits());
     for (const Case& c : cases) {
       if (c.bits != bits) continue;
       Rgba want = zutest::rgbaOf(c.argb);
@@ -107,9 +111,9 @@ TEST(HeadlessDisplay, ClearsBackBufferAndReadsItBack) {
   }
 }
 
-TEST(HeadlessDisplay, BackBufferIsNamedBoundCompleteAndSizedAsConfigured) {
+TEST(HeadlessScreen, BackBufferIsTheViewsNamedBoundCompleteAndSizedAsConfigured) {
   struct Case {
-    platform::DisplayConfig config;
+    ScreenConfig config;
     GLint red, green, blue, alpha, depth;
     GLint internalFormat;
   };
@@ -124,6 +128,7 @@ TEST(HeadlessDisplay, BackBufferIsNamedBoundCompleteAndSizedAsConfigured) {
     {
       HeadlessGL screen(c.config);
       ASSERT_NE(0u, EAGLBackbufferFrameBuffer);
+      EXPECT_EQ(screen.view().framebuffer(), EAGLBackbufferFrameBuffer);
       EXPECT_EQ(GLint(EAGLBackbufferFrameBuffer), glInteger(GL_FRAMEBUFFER_BINDING_OES));
       EXPECT_TRUE(gl.glIsFramebufferOES(EAGLBackbufferFrameBuffer));
       EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE_OES), gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES));
@@ -133,11 +138,13 @@ TEST(HeadlessDisplay, BackBufferIsNamedBoundCompleteAndSizedAsConfigured) {
       EXPECT_EQ(c.blue, glInteger(GL_BLUE_BITS));
       EXPECT_EQ(c.alpha, glInteger(GL_ALPHA_BITS));
       EXPECT_EQ(c.depth, glInteger(GL_DEPTH_BITS));
-      EXPECT_EQ(c.depth != 0, screen.display().hasDepthBuffer());
+      EXPECT_EQ(c.depth != 0, screen.view().depthBuffer() != 0);
 
+      // The colour buffer is the view's drawable, which presenting shows.
       GLint colour = 0;
       gl.glGetFramebufferAttachmentParameterivOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
                                                   GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &colour);
+      EXPECT_EQ(GLint(screen.view().view().storageRenderbuffer()), colour);
       GLint format = 0, width = 0, height = 0;
       gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, colour);
       gl.glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_INTERNAL_FORMAT_OES, &format);
@@ -156,14 +163,15 @@ TEST(HeadlessDisplay, BackBufferIsNamedBoundCompleteAndSizedAsConfigured) {
       EXPECT_EQ(c.config.height, viewport[3]);
       EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
     }
-    EXPECT_EQ(0u, EAGLBackbufferFrameBuffer);
+    // The screen's own application went with it, and its context with the GL table.
+    EXPECT_EQ(nullptr, platform::Application::shared());
     EXPECT_EQ(nullptr, gl.glClear);
   }
 }
 
 // With a depth buffer the nearer quad drawn first stays in front; without one the later,
 // farther quad covers it.
-TEST(HeadlessDisplay, DepthBufferOnlyWhenConfigured) {
+TEST(HeadlessScreen, DepthBufferOnlyWhenConfigured) {
   for (bool depth : {true, false}) {
     HeadlessGL screen({32, 32, 32, depth});
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -176,7 +184,7 @@ TEST(HeadlessDisplay, DepthBufferOnlyWhenConfigured) {
   }
 }
 
-TEST(HeadlessDisplay, StartsClearedWithGLDefaults) {
+TEST(HeadlessScreen, StartsClearedWithGLDefaults) {
   HeadlessGL screen({16, 16, 32, true});
   EXPECT_TRUE(screen.regionIs(0, 0, 16, 16, 0x00000000));
   GLfloat clear[4] = {-1, -1, -1, -1};
@@ -186,12 +194,11 @@ TEST(HeadlessDisplay, StartsClearedWithGLDefaults) {
   gl.glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
   EXPECT_EQ(GL_TRUE, depthMask);
   EXPECT_FALSE(gl.glIsEnabled(GL_SCISSOR_TEST));
-  EXPECT_EQ(0, glInteger(GL_RENDERBUFFER_BINDING_OES));
 }
 
 // What the renderer does around a render target: draw into a texture's framebuffer, then
-// bind EAGLBackbufferFrameBuffer again. Read-back always shows the back buffer.
-TEST(HeadlessDisplay, ReadsBackBufferWhileAnotherFramebufferIsBound) {
+// bind EAGLBackbufferFrameBuffer again. Read-back always shows the view's drawable.
+TEST(HeadlessScreen, ReadsBackBufferWhileAnotherFramebufferIsBound) {
   HeadlessGL screen({8, 8, 32, false});
   clearTo(1, 0, 0, 1);
 
@@ -219,8 +226,9 @@ TEST(HeadlessDisplay, ReadsBackBufferWhileAnotherFramebufferIsBound) {
   EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
 }
 
-TEST(HeadlessDisplay, ReadPixelsRejectsRectanglesOutsideTheDisplay) {
+TEST(HeadlessScreen, ReadPixelsRejectsRectanglesOutsideTheDrawable) {
   HeadlessGL screen({20, 10, 16, false});
+  const platform::GLView& view = screen.view().view();
   struct Rect {
     int x, y, w, h;
   };
@@ -228,107 +236,100 @@ TEST(HeadlessDisplay, ReadPixelsRejectsRectanglesOutsideTheDisplay) {
                       {0, 9, 1, 2},  {0, 0, -1, 1}, {0, 0, 1, -1}, {1, 0, INT_MAX, 1}, {0, INT_MIN, 1, 1}};
   std::uint8_t sink[4 * 4] = {};
   for (const Rect& r : bad)
-    EXPECT_THROW(screen.display().readPixels(r.x, r.y, r.w, r.h, sink), std::out_of_range)
+    EXPECT_THROW(view.readPixels(r.x, r.y, r.w, r.h, sink), std::out_of_range)
         << r.x << ", " << r.y << ", " << r.w << "x" << r.h;
-  EXPECT_NO_THROW(screen.display().readPixels(20, 10, 0, 0, nullptr));
-  EXPECT_NO_THROW(screen.display().readPixels(19, 9, 1, 1, sink));
+  EXPECT_NO_THROW(view.readPixels(20, 10, 0, 0, nullptr));
+  EXPECT_NO_THROW(view.readPixels(19, 9, 1, 1, sink));
 }
 
-TEST(HeadlessDisplay, PresentCountsAndKeepsTheFrame) {
+TEST(HeadlessScreen, PresentCountsAndKeepsTheFrame) {
   HeadlessGL screen({8, 8, 16, false});
   clearTo(1, 1, 0, 1);
-  for (int i = 0; i < 3; ++i) screen.display().present();
-  EXPECT_EQ(3u, screen.display().presentCount());
+  for (int i = 0; i < 3; ++i) screen.present();
+  EXPECT_EQ(3u, screen.presentCount());
   EXPECT_TRUE(screen.regionIs(0, 0, 8, 8, 0xFFFFFF00));
 }
 
-TEST(HeadlessDisplay, CreatesAndDestroysTwiceInARow) {
+TEST(HeadlessScreen, CreatesAndDestroysTwiceInARow) {
   const std::uint32_t colours[] = {0xFF00FFFF, 0xFFFF00FF};
   for (std::uint32_t colour : colours) {
     {
       HeadlessGL screen({24, 24, 32, true});
       ASSERT_NE(0u, EAGLBackbufferFrameBuffer);
-      EXPECT_TRUE(screen.regionIs(0, 0, 24, 24, 0x00000000)) << "a new display starts cleared";
+      EXPECT_TRUE(screen.regionIs(0, 0, 24, 24, 0x00000000)) << "a new screen starts cleared";
       Rgba want = zutest::rgbaOf(colour);
       clearTo(want.r / 255.0f, want.g / 255.0f, want.b / 255.0f, 1);
       EXPECT_TRUE(screen.regionIs(0, 0, 24, 24, colour));
     }
-    EXPECT_EQ(0u, EAGLBackbufferFrameBuffer);
     EXPECT_EQ(nullptr, gl.glClear);
   }
 }
 
-// A refused display leaves nothing behind: the next one is created normally.
-TEST(HeadlessDisplay, RefusesBadSizesAndASecondDisplay) {
-  const platform::DisplayConfig bad[] = {{0, 480, 16, false}, {320, 0, 16, false}, {-5, 5, 16, false},
-                                         {1 << 20, 8, 16, false}, {8, 1 << 20, 32, true}};
-  for (const platform::DisplayConfig& config : bad) {
+// A refused screen leaves nothing behind: the next one is made normally. A second
+// screen is refused while the first one's context fills the GL table.
+TEST(HeadlessScreen, RefusesBadSizesAndASecondScreen) {
+  const ScreenConfig bad[] = {{0, 480, 16, false}, {320, 0, 16, false}, {-5, 5, 16, false},
+                              {1 << 20, 8, 16, false}, {8, 1 << 20, 32, true}};
+  for (const ScreenConfig& config : bad) {
     try {
       HeadlessGL screen(config);
       ADD_FAILURE() << config.width << "x" << config.height << " was accepted";
-    } catch (const platform::DisplayError& error) {
+    } catch (const std::runtime_error& error) {
       EXPECT_NE(std::string::npos, std::string(error.what()).find(std::to_string(config.width)))
           << error.what();
     }
-    EXPECT_EQ(0u, EAGLBackbufferFrameBuffer);
+    EXPECT_EQ(nullptr, platform::Application::shared());
     EXPECT_EQ(nullptr, gl.glClear);
   }
 
   HeadlessGL first({8, 8, 16, false});
-  EXPECT_THROW(HeadlessGL second({8, 8, 16, false}), platform::DisplayError);
+  try {
+    HeadlessGL second({8, 8, 16, false});
+    ADD_FAILURE() << "a second screen was made";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string::npos, std::string(error.what()).find("another GL context")) << error.what();
+  }
   ASSERT_NE(nullptr, gl.glClear);
   clearTo(0, 1, 0, 1);
   EXPECT_TRUE(first.regionIs(0, 0, 8, 8, 0xFF00FF00));
 }
 
-TEST(DisplayBackends, ChosenByNameOrZU_DISPLAY) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  const platform::DisplayConfig config{8, 8, 16, false};
+// Under an application that exists already (a test's own, or the desktop's), the screen
+// is that application's key window, and the application stays when the screen goes.
+TEST(HeadlessScreen, UsesTheApplicationThatExists) {
+  std::unique_ptr<platform::Application> application = platform::createApplication("headless");
   {
-    ScopedEnv env("ZU_DISPLAY", nullptr);
-    try {
-      platform::createDisplay(config, "nosuch");
-      ADD_FAILURE() << "an unknown back end was accepted";
-    } catch (const platform::DisplayError& error) {
-      std::string message = error.what();
-      EXPECT_NE(std::string::npos, message.find("\"nosuch\"")) << message;
-      EXPECT_NE(std::string::npos, message.find("headless")) << message;
-    }
-    // Nothing named: the first back end that works.
-    EXPECT_STREQ("headless", platform::createDisplay(config)->backendName());
+    HeadlessGL screen({16, 16, 16, false});
+    EXPECT_EQ(application.get(), platform::Application::shared());
+    ASSERT_NE(nullptr, application->keyWindow());
+    EXPECT_EQ(&screen.view().view(), application->keyWindow()->topView());
+    clearTo(1, 0, 0, 1);
+    EXPECT_TRUE(screen.regionIs(0, 0, 16, 16, 0xFFFF0000));
   }
-  {
-    ScopedEnv env("ZU_DISPLAY", "headless");
-    EXPECT_STREQ("headless", platform::createDisplay(config)->backendName());
-  }
-  {
-    ScopedEnv env("ZU_DISPLAY", "bogus");
-    try {
-      platform::createDisplay(config);
-      ADD_FAILURE() << "ZU_DISPLAY=bogus was accepted";
-    } catch (const platform::DisplayError& error) {
-      EXPECT_NE(std::string::npos, std::string(error.what()).find("ZU_DISPLAY")) << error.what();
-    }
-    // A name given by the program wins over the environment.
-    EXPECT_STREQ("headless", platform::createDisplay(config, "headless")->backendName());
-  }
+  EXPECT_EQ(application.get(), platform::Application::shared());
+  EXPECT_EQ(nullptr, application->keyWindow());
+  EXPECT_EQ(nullptr, gl.glClear);
 }
 
 // Both ways of making the headless context, each forced on its own. The default display
 // needs a display server unless EGL_PLATFORM points Mesa elsewhere; surfaceless needs
-// none, so the pbuffer route is tried on Mesa's surfaceless default display here.
-TEST(HeadlessDisplay, EachEGLRouteWorksOnItsOwn) {
+// none, so the pbuffer route is tried on Mesa's surfaceless default display here. Only
+// the pbuffer gives the context a complete window-system framebuffer (0).
+TEST(HeadlessScreen, EachEGLRouteWorksOnItsOwn) {
   struct Case {
     const char* route;
-    const char* described;
+    bool windowSystemFramebuffer;
   };
-  const Case cases[] = {{"surfaceless", "surfaceless platform"}, {"pbuffer", "pbuffer"}};
+  const Case cases[] = {{"surfaceless", false}, {"pbuffer", true}};
   ScopedEnv platformEnv("EGL_PLATFORM", "surfaceless");
   for (const Case& c : cases) {
     ScopedEnv env("ZU_HEADLESS_EGL", c.route);
     HeadlessGL screen({16, 8, 16, true});
-    EXPECT_NE(std::string::npos, screen.display().description().find(c.described))
-        << screen.display().description();
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    EXPECT_EQ(c.windowSystemFramebuffer,
+              gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES)
+        << c.route;
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, EAGLBackbufferFrameBuffer);
     clearTo(1, 0, 0, 1);
     EXPECT_TRUE(screen.regionIs(0, 0, 16, 8, 0xFFFF0000)) << c.route;
   }
@@ -337,7 +338,7 @@ TEST(HeadlessDisplay, EachEGLRouteWorksOnItsOwn) {
   try {
     HeadlessGL screen;
     ADD_FAILURE() << "ZU_HEADLESS_EGL=window was accepted";
-  } catch (const platform::DisplayError& error) {
+  } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string::npos, std::string(error.what()).find("\"window\"")) << error.what();
   }
   EXPECT_EQ(nullptr, gl.glClear);
