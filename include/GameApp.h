@@ -71,8 +71,6 @@ class GameApp : public framework::App {
   GameLua* getGameLua() const;
   /// The OS interface the shell handed the game (borrowed).
   framework::OSInterface* osInterface() const { return m_os; }
-  /// The window host (overlay()); null when there is none.
-  ui::WindowHost* windowHost() const { return m_windowHost.get(); }
 
  private:
   float m_zoom;          // the world's zoom as gestures and "setWorldScale" set it

@@ -2,6 +2,7 @@
 // input hooks and the audio pause.
 #include <GameApp.h>
 
+#include <GameLog.h>
 #include <GameLua.h>
 #include <GameRatingPrompt.h>
 #include <GameVeltra.h>
@@ -105,7 +106,7 @@ GameApp::GameApp(gr::Context* context, framework::OSInterface* os)
     m_windowHost.reset(new ui::WindowHost(context));
     m_windowHost->setEscapeHandler([] { GameVeltra::playerClosed(); });
   } catch (const gr::GraphicsException&) {
-    lang::Debug::printf("No window for the social client's interface\n");
+    GameLog("No window for the social client's interface");
   }
 
   m_luaState = new lua::LuaState();

@@ -2,6 +2,7 @@
 // functions that belong to no area, and the one table of the script functions.
 #include <GameLua.h>
 
+#include <GameLog.h>
 #include <MaskedImage.h>
 #include <Particles.h>
 
@@ -88,9 +89,9 @@ GameLua::~GameLua() {
   try {
     saveLuaFile("settings.lua", "settings", true);
   } catch (const lang::Throwable& e) {
-    std::fprintf(stderr, "Unable to save settings.lua: %s\n", e.getMessage().format().c_str());
+    GameLog(std::string("Unable to save settings.lua: ") + e.getMessage().format().c_str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Unable to save settings.lua: %s\n", e.what());
+    GameLog(std::string("Unable to save settings.lua: ") + e.what());
   }
 
   delete m_world;

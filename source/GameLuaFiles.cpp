@@ -5,6 +5,7 @@
 // Every data file is one AES ciphertext under the content key (encrypt.h). A saved
 // table is saved-table text under the save key; it is read back under the save key,
 // then under the device-bound key, then as plain text.
+#include <GameLog.h>
 #include <GameLua.h>
 
 #include <Particles.h>
@@ -354,10 +355,10 @@ void keepAside(const lang::String& file, const char* why) {
   if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
   const std::string aside = path + ".unreadable";
   if (std::rename(path.c_str(), aside.c_str()) == 0) {
-    std::fprintf(stderr, "Saved table %s is unreadable (%s): kept it as %s\n", file.data(), why, aside.c_str());
+    GameLog(std::string("Saved table ") + file.data() + " is unreadable (" + why + "): kept it as " + aside);
   } else {
-    std::fprintf(stderr, "Saved table %s is unreadable (%s) and cannot be kept aside: %s\n", file.data(), why,
-                 std::strerror(errno));
+    GameLog(std::string("Saved table ") + file.data() + " is unreadable (" + why +
+            ") and cannot be kept aside: " + std::strerror(errno));
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include <framework/AppController.h>
 #include <io/ByteArrayInputStream.h>
+#include <io/CommandLine.h>
 #include <io/Settings.h>
 #include <lang/Exception.h>
 #include <lua/LuaState.h>
@@ -85,7 +86,8 @@ const char* const USAGE =
     "  --warmup=N         frames run after the level starts, before the timed ones\n"
     "                     (default 0)\n"
     "  --step=SECONDS     the clock's step before each frame (default 0.0166667)\n"
-    "  --documents=PATH   the documents folder (default: a new temporary folder,\n"
+    "  --documents-dir=PATH\n"
+    "                     the documents folder (default: a new temporary folder,\n"
     "                     removed at the end)\n"
     "  --help             show this text\n"
     "\n"
@@ -118,37 +120,34 @@ long parseCount(const std::string& name, const std::string& value, long least) {
 }
 
 Options parseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const std::size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
-    if (arg == "--help") {
-      std::fputs(USAGE, stdout);
-      std::exit(0);
-    } else if (name == "--level") {
-      options.level = value;
-    } else if (name == "--frames") {
-      options.frames = int(parseCount("frames", value, 1));
-    } else if (name == "--warmup") {
-      options.warmup = int(parseCount("warmup", value, 0));
-    } else if (name == "--step") {
-      char* end = nullptr;
-      options.step = std::strtod(value.c_str(), &end);
-      if (value.empty() || *end || !(options.step > 0.0) || options.step > 1.0)
-        throw std::runtime_error("--step must be seconds above 0, at most 1");
-    } else if (name == "--documents") {
-      options.documents = value;
-    } else if (arg.compare(0, 2, "--") == 0) {
-      throw std::runtime_error("unknown option " + name + " (see --help)");
-    } else if (options.bundle.empty()) {
-      options.bundle = arg;
-    } else {
-      throw std::runtime_error("one bundle folder only (see --help)");
-    }
+  std::unique_ptr<io::CommandLine> line;
+  try {
+    line.reset(new io::CommandLine(argc, argv, {"level", "frames", "warmup", "step", "documents-dir"}, {"help"},
+                                   io::CommandLine::JOINED_ONLY));
+  } catch (const io::CommandLineError& e) {
+    if (e.kind == io::CommandLineError::UNKNOWN_OPTION)
+      throw std::runtime_error("unknown option " + e.option + " (see --help)");
+    throw std::runtime_error(std::string(e.what()) + " (see --help)");
   }
-  if (options.bundle.empty()) throw std::runtime_error("expected the bundle folder (see --help)");
+  if (line->has("help")) {
+    std::fputs(USAGE, stdout);
+    std::exit(0);
+  }
+  Options options;
+  options.level = line->value("level");
+  options.documents = line->value("documents-dir");
+  if (line->has("frames")) options.frames = int(parseCount("frames", line->value("frames"), 1));
+  if (line->has("warmup")) options.warmup = int(parseCount("warmup", line->value("warmup"), 0));
+  if (line->has("step")) {
+    const std::string value = line->value("step");
+    char* end = nullptr;
+    options.step = std::strtod(value.c_str(), &end);
+    if (value.empty() || *end || !(options.step > 0.0) || options.step > 1.0)
+      throw std::runtime_error("--step must be seconds above 0, at most 1");
+  }
+  if (line->positional().size() > 1) throw std::runtime_error("one bundle folder only (see --help)");
+  if (line->positional().empty()) throw std::runtime_error("expected the bundle folder (see --help)");
+  options.bundle = line->positional().front();
   return options;
 }
 

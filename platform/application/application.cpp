@@ -5,7 +5,7 @@
 
 #include <platform/accelerometer.h>
 #include <platform/audio_session.h>
-#include <platform/url.h>
+#include <platform/urlopener.h>
 #include <platform/window.h>
 
 #include <algorithm>
@@ -48,14 +48,14 @@ std::unique_ptr<Application> create(const ApplicationBackend& backend) {
 Application::Application(const char* backend) : m_queue(std::make_shared<MainQueue>()) {
   if (s_shared) throw ApplicationError("an application already exists; destroy it before creating another");
   s_shared = this;
-  selectURLBackend(backend);
+  selectURLOpenerBackend(backend);
 }
 
 Application::~Application() {
   finish();
   if (s_shared == this) s_shared = nullptr;
   // Without an application URLs are only recorded again.
-  selectURLBackend("headless");
+  selectURLOpenerBackend("headless");
 }
 
 Application* Application::shared() { return s_shared; }

@@ -14,10 +14,19 @@ const size_t MAX_URL_BYTES = 8192;
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// The characters a URL may hold, and "%" only before two hexadecimal digits; libcurl's
-// parser alone lets through characters (quotes, braces, bytes above 127) that are no
-// part of a URL.
-bool hasOnlyURLCharacters(const std::string& text) {
+std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
+  char* value = nullptr;
+  std::string result;
+  if (curl_url_get(u, which, &value, flags) == CURLUE_OK && value) result = value;
+  curl_free(value);
+  return result;
+}
+
+}  // namespace
+
+// libcurl's parser alone lets through characters (quotes, braces, bytes above 127)
+// that are no part of a URL.
+bool URL::hasOnlyURLCharacters(const std::string& text) {
   static const char* const OTHERS = "-._~:/?#[]@!$&'()*+,;=";
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -33,16 +42,6 @@ bool hasOnlyURLCharacters(const std::string& text) {
   }
   return true;
 }
-
-std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
-  char* value = nullptr;
-  std::string result;
-  if (curl_url_get(u, which, &value, flags) == CURLUE_OK && value) result = value;
-  curl_free(value);
-  return result;
-}
-
-}  // namespace
 
 URL::URL(const std::string& text) {
   if (text.empty() || text.size() > MAX_URL_BYTES || !hasOnlyURLCharacters(text)) return;

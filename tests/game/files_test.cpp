@@ -9,6 +9,7 @@
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
 #include <lua/LuaTable.h>
+#include <platform/log.h>
 
 #include <lauxlib.h>
 #include <lua.h>
@@ -278,7 +279,7 @@ TEST_F(FilesTest, AnUnreadableSavedTableIsKeptAsideBeforeTheGameWritesItsName) {
     // Set aside before anything could write the name, the newest one replacing older.
     EXPECT_FALSE(exists(settings)) << c.what;
     EXPECT_TRUE(readFile(aside) == c.bytes) << c.what;
-    EXPECT_NE(log.find("Saved table settings.lua is unreadable"), std::string::npos) << c.what << ": " << log;
+    EXPECT_NE(log.find("Game: Saved table settings.lua is unreadable"), std::string::npos) << c.what << ": " << log;
     EXPECT_NE(log.find("kept it as " + aside), std::string::npos) << c.what << ": " << log;
 
     runScript("settings.sound = true");
@@ -312,10 +313,14 @@ TEST_F(FilesTest, TheSettingsAreSavedWhenTheGameEnds) {
 TEST_F(FilesTest, AFailedSaveAtTheEndIsReportedAndTheGameStillEnds) {
   start(minimalGame());
   std::filesystem::create_directories(docsDir() + "/settings.lua");  // a folder is no file to replace
-  testing::internal::CaptureStderr();
+  // The line goes through the system log, so its masking covers it: with the folder's
+  // path registered as a secret, the line names no folder.
+  std::string err;
+  platform::setLogSink([&err](const std::string& line) { err += line + "\n"; });
+  platform::addLogSecret(docsDir());
   stop();
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Unable to save settings.lua: Failed to open " + docsDir() + "/settings.lua"), std::string::npos) << err;
+  platform::setLogSink(nullptr);
+  EXPECT_NE(err.find("Game: Unable to save settings.lua: Failed to open [hidden]/settings.lua"), std::string::npos) << err;
   EXPECT_FALSE(pendingWriteLeft(docsDir() + "/settings.lua"));
 }
 

@@ -28,7 +28,7 @@ class FrameHarnessTest : public ::testing::Test {
     zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
     zutest::ScopedEnv audio("ALSOFT_DRIVERS", "null");
     return zutest::runCommand(std::string("timeout 60 ") + ZU_FRAMES_PROGRAM + " " + options +
-                                  " --documents=" + zutest::shellWord(dir.path() + "/docs") + " " +
+                                  " --documents-dir=" + zutest::shellWord(dir.path() + "/docs") + " " +
                                   zutest::shellWord(dir.path()),
                               output);
   }
@@ -53,6 +53,9 @@ end
       {"--warmup=1 --frames=2", 0, ", 2 frames of "},
       {"--frames=5", 1, "zu-frames: the game quit at frame 3 of 5"},
       {"--warmup=3 --frames=1", 1, "zu-frames: the game quit at frame 3 of 4"},
+      // The folder options are spelt as the game's settings are.
+      {"--documents=/tmp", 1, "zu-frames: unknown option --documents (see --help)"},
+      {"--frames", 1, "zu-frames: --frames needs a value (see --help)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);

@@ -4,7 +4,7 @@
 
 #include <platform/application.h>
 #include <platform/headless.h>
-#include <platform/url.h>
+#include <platform/urlopener.h>
 #include <platform/window.h>
 
 #include <gtest/gtest.h>
@@ -61,12 +61,12 @@ TEST(Application, ChosenByName) {
   auto application = platform::createApplication("headless");
   EXPECT_STREQ("headless", application->backendName());
   EXPECT_EQ(application.get(), platform::Application::shared());
-  EXPECT_STREQ("headless", platform::urlBackendName());
+  EXPECT_STREQ("headless", platform::urlOpenerBackendName());
   EXPECT_THROW(platform::createApplication("headless"), platform::ApplicationError);
   EXPECT_THROW(platform::HeadlessApplication(), platform::ApplicationError);
   application.reset();
   EXPECT_EQ(nullptr, platform::Application::shared());
-  EXPECT_STREQ("headless", platform::urlBackendName());
+  EXPECT_STREQ("headless", platform::urlOpenerBackendName());
 }
 
 TEST(Application, LifecycleRunsInOrderAndOnlyWhenItMeansSomething) {

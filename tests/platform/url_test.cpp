@@ -1,7 +1,7 @@
 // The desktop's URL back end hands the URL to xdg-open as one argument, never through a
 // shell. A stand-in xdg-open on PATH writes down what it was given.
 
-#include <platform/url.h>
+#include <platform/urlopener.h>
 
 #include <support/ScopedEnv.h>
 #include <support/TempFolder.h>
@@ -18,8 +18,8 @@ namespace {
 
 class DesktopURLTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(platform::selectURLBackend("sdl")); }
-  void TearDown() override { platform::selectURLBackend("headless"); }
+  void SetUp() override { ASSERT_TRUE(platform::selectURLOpenerBackend("sdl")); }
+  void TearDown() override { platform::selectURLOpenerBackend("headless"); }
 
   // What the stand-in wrote, once it has; "<missing>" after five seconds.
   std::string waitForFile(const std::string& path) {

@@ -235,7 +235,7 @@ TEST_F(SampleTest, ABrokenDataFolderStopsTheStartWithOneLineThatNamesIt) {
 // the parts the level keeps busy. Not a measurement: a check that the split works.
 TEST_F(SampleTest, TheFrameHarnessSplitsTheFramesOfALevel) {
   std::string output;
-  ASSERT_EQ(zutest::runCommand(std::string(ZU_FRAMES_PROGRAM) + " --level=level1 --frames=10 --documents=" +
+  ASSERT_EQ(zutest::runCommand(std::string(ZU_FRAMES_PROGRAM) + " --level=level1 --frames=10 --documents-dir=" +
                                    zutest::shellWord(dir.path() + "/docs") + " " + zutest::shellWord(looseBundle()),
                                &output),
             0)

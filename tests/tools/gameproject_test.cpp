@@ -89,8 +89,9 @@ TEST_F(GameProjectTest, TheExampleBuildsOnlyTheDataToolsAndNothingAboveTheCoreLi
   std::string output;
   ASSERT_EQ(configure(EXAMPLE, buildDir, "", &output), 0) << output;
   // What building the data target runs: the core library with the file writer below it,
-  // the data files' cipher and the tools; none of the renderer, the rest of the platform
-  // layer, the shell, the game logic, the interface or the social client.
+  // the data files' cipher, the social client's JSON reading and the tools; none of the
+  // renderer, the rest of the platform layer, the shell, the game logic, the interface or
+  // the rest of the social client.
   std::string commands;
   ASSERT_EQ(zutest::runCommand(shellWord(ZU_NINJA) + " -C " + shellWord(buildDir) + " -t commands minimal_data", &commands),
             0)
@@ -101,7 +102,8 @@ TEST_F(GameProjectTest, TheExampleBuildsOnlyTheDataToolsAndNothingAboveTheCoreLi
     const std::string source = commands.substr(begin, commands.find_first_of(" \n", begin) - begin);
     ++compiled;
     const bool allowed = source.rfind(ENGINE + "/zu-core/", 0) == 0 || source.rfind(ENGINE + "/tools/", 0) == 0 ||
-                         source == ENGINE + "/platform/files/files.cpp" || source == ENGINE + "/source/encrypt.cpp";
+                         source == ENGINE + "/platform/files/files.cpp" || source == ENGINE + "/source/encrypt.cpp" ||
+                         source == ENGINE + "/veltra/system/VTJSON.cpp";
     EXPECT_TRUE(allowed) << source;
   }
   EXPECT_GT(compiled, 0) << "the tools are built by the game's project itself";

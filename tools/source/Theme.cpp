@@ -5,6 +5,9 @@
 #include <tools/Theme.h>
 #include <tools/ToolError.h>
 
+#include <system/VTConfig.h>
+#include <system/VTJSON.h>
+
 #include <nlohmann/json.hpp>
 
 #include <zip.h>
@@ -27,7 +30,10 @@ const char* const USAGE =
     "top-level folder: NAME, or the name of SOURCE.\n"
     "\n"
     "Each .vtd file must hold a JSON object, with an array \"items\" unless it is the\n"
-    "master skin (master.vtd). The same sources always give the same archive.\n";
+    "master skin (master.vtd). The theme must be one the game reads whole: within its\n"
+    "limits on a skin's size and nesting, a picture's size, the number of files, their\n"
+    "size in all and the length of a path (an error names the limit). The same sources\n"
+    "always give the same archive.\n";
 
 bool endsWith(const std::string& s, const char* suffix) {
   const size_t n = std::strlen(suffix);
@@ -40,13 +46,19 @@ void checkPath(const std::string& path) {
   if (path.find('\\') != std::string::npos) throw ToolError(path + ": a theme path may not hold a backslash");
 }
 
+// The game reads no theme file over its limit; it refuses a whole theme beyond the
+// entry and byte counts, and an entry name it cannot hold.
+void checkSize(const std::string& path, size_t size, size_t limit, const char* what) {
+  if (size > limit)
+    throw ToolError(path + ": " + std::to_string(size) + " bytes; the game reads no " + what + " over " +
+                    std::to_string(limit) + " bytes");
+}
+
 void checkSkin(const std::string& path, const std::string& bytes) {
+  checkSize(path, bytes.size(), VTConfig::MAX_SKIN_BYTES, "skin description");
   nlohmann::json skin;
-  try {
-    skin = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::exception& e) {
-    throw ToolError(path + ": not JSON (" + e.what() + ")");
-  }
+  std::string why;
+  if (!VTParseJSON(bytes, skin, &why)) throw ToolError(path + ": not JSON the game reads (" + why + ")");
   if (!skin.is_object()) throw ToolError(path + ": a skin description must be a JSON object");
   if (fileNameOf(path) != "master.vtd" && !(skin.contains("items") && skin["items"].is_array()))
     throw ToolError(path + ": a skin description needs an array \"items\"");
@@ -109,13 +121,28 @@ std::vector<std::string> packTheme(const std::string& source, const std::string&
     throw ToolError(output + ": the archive may not lie inside the theme folder " + source);
 
   const std::vector<std::string> files = listFiles(source);
+  if (files.size() > size_t(VTConfig::MAX_THEME_ENTRIES))
+    throw ToolError(source + ": " + std::to_string(files.size()) + " files; the game refuses a theme of more than " +
+                    std::to_string(VTConfig::MAX_THEME_ENTRIES));
   std::vector<std::pair<std::string, std::string>> entries;
+  size_t total = 0;
   for (const std::string& file : files) {
     checkPath(file);
     const std::string path = joinPath(source, file);
+    const std::string name = folder + "/" + file;
+    if (name.size() > VTConfig::MAX_THEME_ENTRY_NAME)
+      throw ToolError(path + ": the entry name " + name + " is longer than the " +
+                      std::to_string(VTConfig::MAX_THEME_ENTRY_NAME) + " bytes the game reads");
     std::string bytes = readFile(path);
-    if (endsWith(file, ".vtd")) checkSkin(path, bytes);
-    entries.emplace_back(folder + "/" + file, std::move(bytes));
+    if (endsWith(file, ".vtd"))
+      checkSkin(path, bytes);
+    else
+      checkSize(path, bytes.size(), VTConfig::MAX_IMAGE_BYTES, "picture");
+    total += bytes.size();
+    if (total > VTConfig::MAX_THEME_BYTES)
+      throw ToolError(source + ": more than " + std::to_string(VTConfig::MAX_THEME_BYTES) +
+                      " bytes in all; the game refuses a theme that unpacks to more");
+    entries.emplace_back(name, std::move(bytes));
   }
 
   ArchiveBytes archive;

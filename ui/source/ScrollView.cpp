@@ -39,7 +39,6 @@ ScrollView::~ScrollView() {
 }
 
 void ScrollView::setIndicatorStyle(IndicatorStyle style) {
-  m_indicatorStyle = style;
   m_indicator->setBackgroundColor(style == INDICATOR_WHITE ? Color(1.f, 1.f, 1.f, 0.5f) : Color(0.f, 0.f, 0.f, 0.5f));
 }
 
@@ -121,7 +120,7 @@ void ScrollView::updateIndicator() {
     m_indicator->setHidden(true);
     return;
   }
-  m_indicator->setHidden(!m_showsIndicator);
+  m_indicator->setHidden(false);
   const float length = std::max(INDICATOR_MIN_LENGTH, track * b.size.height / m_contentSize.height);
   const float max = maxOffsetY();
   const float along = max > 0.f ? (track - length) * (b.origin.y / max) : 0.f;

@@ -49,12 +49,6 @@ TableView::~TableView() {
 void TableView::setDataSource(TableViewDataSource* dataSource) { m_dataSource = dataSource; }
 void TableView::setDelegate(TableViewDelegate* delegate) { m_delegate = delegate; }
 
-void TableView::setRowHeight(float height) {
-  m_rowHeight = sane(height);
-  m_needsReload = true;
-  setNeedsDisplay();
-}
-
 void TableView::setSectionHeaderHeight(float height) {
   m_sectionHeaderHeight = sane(height);
   m_needsReload = true;
@@ -115,7 +109,7 @@ void TableView::reloadData() {
     section.rowTops.reserve(size_t(rows));
     section.rowHeights.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r) {
-      const float h = sane(m_delegate ? m_delegate->tableViewHeightForRowAtIndexPath(this, IndexPath(s, r)) : m_rowHeight);
+      const float h = sane(m_delegate ? m_delegate->tableViewHeightForRowAtIndexPath(this, IndexPath(s, r)) : STANDARD_ROW_HEIGHT);
       section.rowTops.push_back(y);
       section.rowHeights.push_back(h);
       y += h;
@@ -234,11 +228,6 @@ void TableView::contentOffsetDidChange() {
 }
 
 // ---- Queries ---------------------------------------------------------------------------
-
-int TableView::numberOfSections() {
-  layoutIfNeeded();
-  return int(m_sections.size());
-}
 
 int TableView::numberOfRowsInSection(int section) {
   layoutIfNeeded();

@@ -108,7 +108,7 @@ void View::setBoundsSize(Size size) {
   m_bounds.size = size;
   if (m_redrawOnResize) setNeedsDisplay();
   boundsSizeDidChange();
-  if (m_autoresizesSubviews) resizeSubviews(old);
+  resizeSubviews(old);
 }
 
 void View::setCenter(Point center) {
@@ -215,18 +215,14 @@ void View::insertSubviewAt(View* view, size_t index) {
   view->m_superview = this;
 }
 
-void View::insertSubviewBelow(View* view, View* sibling) { insertSubviewBeside(view, sibling, false); }
-
-void View::insertSubviewAbove(View* view, View* sibling) { insertSubviewBeside(view, sibling, true); }
-
-void View::insertSubviewBeside(View* view, View* sibling, bool above) {
+void View::insertSubviewBelow(View* view, View* sibling) {
   auto it = std::find(m_subviews.begin(), m_subviews.end(), lang::Ptr<View>(sibling));
   if (it == m_subviews.end()) return addSubview(view);
   const size_t index = size_t(it - m_subviews.begin());
   // When the view is already below the sibling, removing it moves the sibling down one.
   const bool before = view && view->m_superview == this &&
                       std::find(m_subviews.begin(), it, lang::Ptr<View>(view)) != it;
-  insertSubviewAt(view, (before ? index - 1 : index) + (above ? 1 : 0));
+  insertSubviewAt(view, before ? index - 1 : index);
 }
 
 void View::removeFromSuperview() {
@@ -252,14 +248,6 @@ void View::bringSubviewToFront(View* view) {
   lang::Ptr<View> held = *it;
   m_subviews.erase(it);
   m_subviews.push_back(held);
-}
-
-void View::sendSubviewToBack(View* view) {
-  auto it = std::find(m_subviews.begin(), m_subviews.end(), lang::Ptr<View>(view));
-  if (it == m_subviews.end()) return;
-  lang::Ptr<View> held = *it;
-  m_subviews.erase(it);
-  m_subviews.insert(m_subviews.begin(), held);
 }
 
 View* View::viewWithTag(int tag) {
@@ -330,11 +318,6 @@ AffineTransform View::transformToWindow() const {
   return modelMap().then(m_superview->transformToWindow());
 }
 
-AffineTransform View::presentationTransformToWindow() const {
-  if (!m_superview) return dynamic_cast<const Window*>(this) ? subviewMap() : AffineTransform();
-  return subviewMap().then(m_superview->presentationTransformToWindow());
-}
-
 Point View::convertPointToView(Point point, const View* view) const {
   const Point inWindow = transformToWindow().apply(point);
   return view ? view->transformToWindow().inverted().apply(inWindow) : inWindow;
@@ -343,11 +326,6 @@ Point View::convertPointToView(Point point, const View* view) const {
 Point View::convertPointFromView(Point point, const View* view) const {
   const Point inWindow = view ? view->transformToWindow().apply(point) : point;
   return transformToWindow().inverted().apply(inWindow);
-}
-
-Rect View::convertRectToView(const Rect& rect, const View* view) const {
-  const AffineTransform m = view ? transformToWindow().then(view->transformToWindow().inverted()) : transformToWindow();
-  return m.apply(rect);
 }
 
 Responder* View::nextResponder() const {

@@ -1,5 +1,6 @@
 // Every tunable of the social client in one place, with its unit. Change a value here
-// only with a reason; the service and the archives on players' devices rely on some.
+// only with a reason; the service and the archives on players' devices rely on some, and
+// the theme packer (zu-theme) holds themes to the same limits.
 #ifndef VELTRA_SYSTEM_VTCONFIG_H
 #define VELTRA_SYSTEM_VTCONFIG_H
 
@@ -50,6 +51,8 @@ const int ARCHIVE_VERSION = 1;
 /// is refused whole.
 const int MAX_THEME_ENTRIES = 4096;
 const size_t MAX_THEME_BYTES = 32u * 1024 * 1024;
+/// Theme archives: the longest entry name (bytes) read; a longer one refuses the archive.
+const size_t MAX_THEME_ENTRY_NAME = 1023;
 /// Skin descriptions: the most bytes of one that are read.
 const size_t MAX_SKIN_BYTES = 1024u * 1024;
 

@@ -37,46 +37,53 @@ class LimitedBuilder {
   }
   bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
     m_failed = true;
+    m_why = e.what();
     return m_dom.parse_error(position, token, e);
   }
   bool failed() const { return m_failed || m_dom.is_errored(); }
+  const std::string& why() const { return m_why; }
 
  private:
   nlohmann::detail::json_sax_dom_parser<json> m_dom;
   int m_depth = 0;
   bool m_failed = false;
+  std::string m_why;
 
   bool enter() {
     if (++m_depth <= VTConfig::MAX_JSON_DEPTH) return true;
     m_failed = true;
+    m_why = "objects and arrays nested deeper than " + std::to_string(VTConfig::MAX_JSON_DEPTH) + " levels";
     return false;
   }
 };
 
 template <class Parse>
-bool parseLimited(json& out, Parse parse) {
+bool parseLimited(json& out, std::string* why, Parse parse) {
   json result;
   LimitedBuilder builder(result);
   bool ok = false;
+  std::string error;
   try {
     ok = parse(builder) && !builder.failed();
-  } catch (const json::exception&) {
+  } catch (const json::exception& e) {
     ok = false;
+    error = e.what();
   }
   out = ok ? std::move(result) : json();
+  if (!ok && why) *why = !builder.why().empty() ? builder.why() : !error.empty() ? error : "not one JSON value";
   return ok;
 }
 
 }  // namespace
 
-bool VTParseJSON(const char* data, size_t size, json& out) {
-  return parseLimited(out, [&](LimitedBuilder& b) {
+bool VTParseJSON(const char* data, size_t size, json& out, std::string* why) {
+  return parseLimited(out, why, [&](LimitedBuilder& b) {
     return json::sax_parse(data, data + size, &b, json::input_format_t::json, true);
   });
 }
 
 bool VTParseCBOR(const std::string& bytes, json& out) {
-  return parseLimited(out, [&](LimitedBuilder& b) {
+  return parseLimited(out, nullptr, [&](LimitedBuilder& b) {
     return json::sax_parse(bytes.begin(), bytes.end(), &b, json::input_format_t::cbor, true);
   });
 }
@@ -91,4 +98,20 @@ int VTJSONInt(const json& value) {
   }
   if (value.is_number_float()) return lang::Math::saturateToInt(value.get<double>());
   return 0;
+}
+
+const json* VTJSONMember(const json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const std::string* VTJSONText(const json& object, std::string_view key) {
+  const json* value = VTJSONMember(object, key);
+  return value && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
+}
+
+std::string VTJSONStringOf(const json& object, std::string_view key) {
+  const std::string* text = VTJSONText(object, key);
+  return text ? *text : std::string();
 }

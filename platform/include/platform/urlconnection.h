@@ -59,6 +59,11 @@ class URL {
   bool operator==(const URL& other) const { return m_text == other.m_text; }
   bool operator!=(const URL& other) const { return m_text != other.m_text; }
 
+  /// Whether text holds only the characters a URL may hold (letters, digits and
+  /// -._~:/?#[]@!$&'()*+,;=), with "%" only before two hexadecimal digits. Both the
+  /// parser and the URL opener (urlopener.h) refuse any other text.
+  static bool hasOnlyURLCharacters(const std::string& text);
+
   /// text with every byte but the unreserved ones (letters, digits, "-._~") written as
   /// "%" and two upper-case hexadecimal digits, for a query value or a form field.
   static std::string percentEncode(const std::string& text);

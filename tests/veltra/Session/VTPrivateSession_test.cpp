@@ -283,16 +283,17 @@ TEST_F(SessionTest, SecretsNeverReachTheLog) {
   session->addHeadersToURLRequest(nullptr);
   runUntilIdle();
   // A careless line is masked all the same.
-  VTLog("digest %s secret %s", session->requestDigest().c_str(), APP_SECRET);
+  VTLog("digest %s secret %s product %s", session->requestDigest().c_str(), APP_SECRET, PRODUCT);
   const std::string digest = session->requestDigest();
   for (const std::string& line : log()) {
     EXPECT_EQ(line.find(APP_SECRET), std::string::npos) << line;
     EXPECT_EQ(line.find(KEY_TEXT), std::string::npos) << line;
+    EXPECT_EQ(line.find(PRODUCT), std::string::npos) << line;
     EXPECT_EQ(line.find(FACEBOOK_KEY), std::string::npos) << line;
     EXPECT_EQ(line.find(digest), std::string::npos) << line;
     EXPECT_EQ(line.find("s3ss10n"), std::string::npos) << line;
   }
-  EXPECT_EQ(log().back(), "Veltra: digest [hidden] secret [hidden]");
+  EXPECT_EQ(log().back(), "Veltra: digest [hidden] secret [hidden] product [hidden]");
 }
 
 }  // namespace

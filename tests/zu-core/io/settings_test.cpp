@@ -55,22 +55,6 @@ TEST_F(SettingsTest, BadFileThrowsNamingItAndKeepsEarlierSettings) {
   EXPECT_EQ(text(settings.getString("a")), "1");
 }
 
-TEST_F(SettingsTest, CommandLineOverridesAreTakenOutOfArguments) {
-  std::vector<std::string> args = {"prog", "--service-host=example.test", "level1", "--frames", "--x=1"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int argc = int(args.size());
-  settings.takeOverrides(argc, argv.data());
-  ASSERT_EQ(argc, 3);
-  EXPECT_STREQ(argv[0], "prog");
-  EXPECT_STREQ(argv[1], "level1");
-  EXPECT_STREQ(argv[2], "--frames");
-  EXPECT_EQ(argv[3], nullptr);
-  EXPECT_EQ(text(settings.getString("service_host")), "example.test");
-  EXPECT_EQ(settings.getInt("x", 0), 1);
-}
-
 TEST_F(SettingsTest, TypedValues) {
   write(data, "t=Yes\nf=off\nn= 42\nbad=maybe\nbig=99999999999\n");
   load();

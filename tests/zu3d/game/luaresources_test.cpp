@@ -11,7 +11,7 @@
 #include <game/LuaResources.h>
 #include <lua/LuaException.h>
 #include <lua/LuaState.h>
-#include <platform/url.h>
+#include <platform/urlopener.h>
 
 #include <gtest/gtest.h>
 
@@ -319,7 +319,7 @@ TEST_F(LuaResourcesTest, OutputsAndVolumes) {
 }
 
 TEST_F(LuaResourcesTest, OpenURLHandsOnlyWebAndMailURLsToTheLauncher) {
-  ASSERT_STREQ("headless", platform::urlBackendName());
+  ASSERT_STREQ("headless", platform::urlOpenerBackendName());
   platform::clearRecordedURLs();
   EXPECT_EQ("true", eval("res.openURL('https://example.com/game?id=1')"));
   EXPECT_EQ("true", eval("res.openURL('mailto:player@example.com')"));

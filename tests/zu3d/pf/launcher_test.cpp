@@ -2,7 +2,7 @@
 
 #include <pf/Launcher.h>
 
-#include <platform/url.h>
+#include <platform/urlopener.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_STREQ("headless", platform::urlBackendName());
+    ASSERT_STREQ("headless", platform::urlOpenerBackendName());
     platform::clearRecordedURLs();
   }
   void TearDown() override { platform::clearRecordedURLs(); }
@@ -68,11 +68,11 @@ TEST_F(LauncherTest, RefusesEverythingElse) {
 }
 
 TEST_F(LauncherTest, BackendIsChosenByName) {
-  EXPECT_FALSE(platform::selectURLBackend("nosuch"));
-  EXPECT_FALSE(platform::selectURLBackend(nullptr));
-  EXPECT_STREQ("headless", platform::urlBackendName());
-  EXPECT_TRUE(platform::selectURLBackend("headless"));
-  EXPECT_STREQ("headless", platform::urlBackendName());
+  EXPECT_FALSE(platform::selectURLOpenerBackend("nosuch"));
+  EXPECT_FALSE(platform::selectURLOpenerBackend(nullptr));
+  EXPECT_STREQ("headless", platform::urlOpenerBackendName());
+  EXPECT_TRUE(platform::selectURLOpenerBackend("headless"));
+  EXPECT_STREQ("headless", platform::urlOpenerBackendName());
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ class Canvas {
   /// Clips everything drawn later to rect as well (until the matching restore).
   void clipToRect(const Rect& rect);
   void setFillColor(const Color& color) { m_state.fill = color; }
-  const Color& fillColor() const { return m_state.fill; }
 
   void fillRect(const Rect& rect) { fillRect(rect, m_state.fill); }
   void fillRect(const Rect& rect, const Color& color);

@@ -18,8 +18,6 @@ struct Color {
   /// 0xAARRGGBB, as the renderer takes colours.
   static Color fromARGB(std::uint32_t argb);
 
-  /// The same colour with its alpha multiplied by factor.
-  Color withAlphaFactor(float factor) const { return Color(r, g, b, a * factor); }
   /// 0xAARRGGBB, each channel rounded from 0..1 (clamped) to 0..255.
   std::uint32_t argb() const;
   /// Whether the colour covers nothing.

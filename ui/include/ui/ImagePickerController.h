@@ -34,8 +34,8 @@ class ImagePickerControllerDelegate {
 /// named by the setting PICTURES_FOLDER_SETTING, listed by name; there is no camera and
 /// no saved-photos album. Tapping a picture reads its file and tells the delegate;
 /// "Cancel" in the bar cancels. A picker of a source that is not available cancels in
-/// the next turn of the run loop. There is no editing screen: allowsEditing is kept,
-/// and editedImage stays empty. Main thread only.
+/// the next turn of the run loop. There is no editing screen: editedImage stays
+/// empty. Main thread only.
 class ImagePickerController : public ViewController, public TableViewDataSource, public TableViewDelegate {
  public:
   enum SourceType { SOURCE_PHOTO_LIBRARY = 0, SOURCE_CAMERA = 1, SOURCE_SAVED_PHOTOS_ALBUM = 2 };
@@ -55,21 +55,18 @@ class ImagePickerController : public ViewController, public TableViewDataSource,
   /// Detaches the table from the picker.
   ~ImagePickerController() override;
 
-  SourceType sourceType() const { return m_sourceType; }
   void setSourceType(SourceType source) { m_sourceType = source; }
   /// Borrowed: it must outlive the picker's showing.
   ImagePickerControllerDelegate* delegate() const { return m_delegate; }
   void setDelegate(ImagePickerControllerDelegate* delegate) { m_delegate = delegate; }
-  bool allowsEditing() const { return m_allowsEditing; }
-  void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
+  /// There is no editing screen: the value changes nothing.
+  void setAllowsEditing(bool) {}
 
   /// The files offered, full paths sorted by name (read when the view loads).
   const std::vector<std::string>& pictures() const { return m_pictures; }
 
   /// The bar over a table of the pictures, 320 x 480 points.
   void loadView() override;
-  /// The table's view (below the bar).
-  TableView* pictureTable() const { return m_table; }
 
   int tableViewNumberOfRowsInSection(TableView* tableView, int section) override;
   lang::Ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
@@ -81,7 +78,6 @@ class ImagePickerController : public ViewController, public TableViewDataSource,
  private:
   SourceType m_sourceType = SOURCE_PHOTO_LIBRARY;
   ImagePickerControllerDelegate* m_delegate = nullptr;  // borrowed
-  bool m_allowsEditing = false;
   bool m_answered = false;  // the delegate has heard of the end
   std::vector<std::string> m_pictures;
   TableView* m_table = nullptr;  // borrowed: a subview of the view

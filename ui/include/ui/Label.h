@@ -25,16 +25,12 @@ class Label : public View {
   void setFont(const Font& font);
   const Color& textColor() const { return m_textColor; }
   void setTextColor(const Color& color);
-  TextAlignment textAlignment() const { return m_alignment; }
   void setTextAlignment(TextAlignment alignment);
-  /// 1 by default; 0 for any number.
-  int numberOfLines() const { return m_numberOfLines; }
+  /// The most lines drawn: 1 by default; 0 for any number.
   void setNumberOfLines(int lines);
   /// A one-line label whose text is wider than the bounds draws it in a smaller size,
-  /// down to minimumFontSize; off by default.
-  bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
+  /// down to the minimum font size; off by default.
   void setAdjustsFontSizeToFitWidth(bool on);
-  float minimumFontSize() const { return m_minimumFontSize; }
   void setMinimumFontSize(float size);
 
   /// A one-line label's text width and line height; otherwise size's width (the text's

@@ -47,18 +47,13 @@ class ScrollView : public View {
   /// a rect taller than the view shows its top.
   void scrollRectToVisible(const Rect& rect, bool animated);
 
-  IndicatorStyle indicatorStyle() const { return m_indicatorStyle; }
+  /// The indicator's colour: half-transparent black (the default) or white.
   void setIndicatorStyle(IndicatorStyle style);
-  bool showsVerticalScrollIndicator() const { return m_showsIndicator; }
-  void setShowsVerticalScrollIndicator(bool shows) { m_showsIndicator = shows; }
   /// Shows the indicator for INDICATOR_LINGER seconds (when the content is taller than
   /// the view).
   void flashScrollIndicators();
   /// The indicator view, for tests: visible while its alpha is above 0.
   View* verticalScrollIndicator() const { return m_indicator; }
-
-  /// Whether a finger is dragging the content now.
-  bool isDragging() const { return m_dragging; }
 
   void touchesBegan(const TouchList& touches) override;
   void touchesMoved(const TouchList& touches) override;
@@ -80,8 +75,6 @@ class ScrollView : public View {
 
  private:
   Size m_contentSize;
-  IndicatorStyle m_indicatorStyle = INDICATOR_BLACK;
-  bool m_showsIndicator = true;
   lang::Ptr<View> m_indicator;  // a subview kept on top of the content
 
   long m_touch = -1;            // the finger followed, -1 for none

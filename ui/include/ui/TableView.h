@@ -72,13 +72,10 @@ class TableView : public ScrollView {
   TableViewDelegate* delegate() const { return m_delegate; }
   void setDelegate(TableViewDelegate* delegate);
 
-  float rowHeight() const { return m_rowHeight; }
-  void setRowHeight(float height);
-  float sectionHeaderHeight() const { return m_sectionHeaderHeight; }
+  /// The height of a row the delegate gives none for: STANDARD_ROW_HEIGHT.
+  float rowHeight() const { return STANDARD_ROW_HEIGHT; }
   void setSectionHeaderHeight(float height);
-  SeparatorStyle separatorStyle() const { return m_separatorStyle; }
   void setSeparatorStyle(SeparatorStyle style);
-  const Color& separatorColor() const { return m_separatorColor; }
   void setSeparatorColor(const Color& color);
 
   /// Asks the data source for everything again now: every cell in view goes to the reuse
@@ -94,7 +91,6 @@ class TableView : public ScrollView {
   /// pool is empty (the data source then makes one).
   lang::Ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
 
-  int numberOfSections();
   int numberOfRowsInSection(int section);
   /// The row's rectangle in content coordinates; an empty rectangle for a row that does
   /// not exist.
@@ -140,7 +136,6 @@ class TableView : public ScrollView {
 
   TableViewDataSource* m_dataSource = nullptr;  // borrowed
   TableViewDelegate* m_delegate = nullptr;      // borrowed
-  float m_rowHeight = STANDARD_ROW_HEIGHT;
   float m_sectionHeaderHeight = 22.f;
   SeparatorStyle m_separatorStyle = SEPARATOR_SINGLE_LINE;
   Color m_separatorColor = Color(0.88f, 0.88f, 0.88f, 1.f);

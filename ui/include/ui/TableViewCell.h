@@ -30,7 +30,6 @@ class TableViewCell : public View {
   /// Where the row's views go; it fills the cell and grows with it.
   View* contentView() const { return m_contentView; }
 
-  SelectionStyle selectionStyle() const { return m_selectionStyle; }
   void setSelectionStyle(SelectionStyle style);
 
   bool isSelected() const { return m_selected; }

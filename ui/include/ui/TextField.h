@@ -60,15 +60,14 @@ class TextField : public View, private platform::TextInputClient {
   TextFieldDelegate* delegate() const { return m_delegate; }
   void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
 
-  // Hints for the platform's keyboard; a desktop keyboard ignores them.
+  // Hints for the platform's keyboard; a desktop keyboard ignores them, and the return
+  // key's label and autocorrection are not even kept (no keyboard is drawn).
   KeyboardType keyboardType() const { return m_keyboardType; }
   void setKeyboardType(KeyboardType type) { m_keyboardType = type; }
-  ReturnKeyType returnKeyType() const { return m_returnKeyType; }
-  void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
+  void setReturnKeyType(ReturnKeyType) {}
   bool autocapitalizes() const { return m_autocapitalizes; }
   void setAutocapitalizes(bool on) { m_autocapitalizes = on; }
-  bool autocorrects() const { return m_autocorrects; }
-  void setAutocorrects(bool on) { m_autocorrects = on; }
+  void setAutocorrects(bool) {}
 
   bool isEditing() const { return m_editing; }
   /// The caret's byte offset in the text.
@@ -94,9 +93,7 @@ class TextField : public View, private platform::TextInputClient {
   bool m_secure = false;
   TextFieldDelegate* m_delegate = nullptr;  // borrowed
   KeyboardType m_keyboardType = KEYBOARD_DEFAULT;
-  ReturnKeyType m_returnKeyType = RETURN_DEFAULT;
   bool m_autocapitalizes = true;
-  bool m_autocorrects = true;
   bool m_editing = false;
   size_t m_caret = 0;
 

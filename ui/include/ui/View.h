@@ -73,17 +73,13 @@ class View : public Responder {
   void setOpaque(bool opaque) { m_opaque = opaque; }
   int tag() const { return m_tag; }
   void setTag(int tag) { m_tag = tag; }
-  unsigned autoresizingMask() const { return m_autoresizingMask; }
+  /// How the view follows its superview's size changes (Autoresizing bits).
   void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
-  /// Whether subviews follow this view's size changes; true by default.
-  bool autoresizesSubviews() const { return m_autoresizesSubviews; }
-  void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
   /// A view that ignores touches is passed over by hit testing, with its subviews.
   bool isUserInteractionEnabled() const { return m_userInteraction; }
   void setUserInteractionEnabled(bool enabled) { m_userInteraction = enabled; }
   /// Whether a size change draws the content again (labels, text fields) rather than
   /// stretching what was drawn to the new size, as views do by default.
-  bool redrawsOnResize() const { return m_redrawOnResize; }
   void setRedrawsOnResize(bool on) { m_redrawOnResize = on; }
   /// Whether subviews are cut at the bounds; false by default.
   bool clipsToBounds() const { return m_clipsToBounds; }
@@ -109,13 +105,11 @@ class View : public Responder {
   void addSubview(View* view);
   void insertSubviewAt(View* view, size_t index);
   void insertSubviewBelow(View* view, View* sibling);
-  void insertSubviewAbove(View* view, View* sibling);
   /// Leaves the superview, which lets go of the view (it goes unless someone else holds
   /// it: callers that still use it hold it). A focused text field inside gives up the
   /// focus.
   void removeFromSuperview();
   void bringSubviewToFront(View* view);
-  void sendSubviewToBack(View* view);
   /// This view or the first descendant (depth first, in order) with the tag.
   View* viewWithTag(int tag);
   bool isDescendantOf(const View* view) const;
@@ -148,15 +142,10 @@ class View : public Responder {
   /// From this view's coordinates into view's (the window's for null), and back.
   Point convertPointToView(Point point, const View* view) const;
   Point convertPointFromView(Point point, const View* view) const;
-  Rect convertRectToView(const Rect& rect, const View* view) const;
   /// This view's coordinates to the window's, by the model values.
   AffineTransform transformToWindow() const;
-  /// The same by what is shown now.
-  AffineTransform presentationTransformToWindow() const;
 
   Responder* nextResponder() const override;
-  /// The controller whose view this is, or null.
-  ViewController* viewController() const { return m_viewController; }
 
  protected:
   Window* responderWindow() const override { return window(); }
@@ -187,7 +176,6 @@ class View : public Responder {
   bool m_opaque = true;
   int m_tag = 0;
   unsigned m_autoresizingMask = RESIZE_NONE;
-  bool m_autoresizesSubviews = true;
   bool m_userInteraction = true;
   bool m_clipsToBounds = false;
   bool m_needsDisplay = true;
@@ -207,8 +195,6 @@ class View : public Responder {
 
   void setBoundsSize(Size size);
   void resizeSubviews(Size oldSize);
-  // insertSubviewBelow (above false) and insertSubviewAbove.
-  void insertSubviewBeside(View* view, View* sibling, bool above);
   // Maps of what is shown now into the superview: of the subviews' coordinates, and of
   // the display list's (stretched from the bounds it was drawn at to those shown).
   AffineTransform subviewMap() const;

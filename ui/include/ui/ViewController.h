@@ -47,7 +47,6 @@ class ViewController : public Responder {
   virtual bool shouldAutorotateToInterfaceOrientation(int orientation);
   /// The interface turns to orientation over duration seconds.
   virtual void willRotateToInterfaceOrientation(int orientation, double duration) {}
-  virtual void didRotateFromInterfaceOrientation(int fromOrientation) {}
 
   /// Shows controller's view over the whole window of this controller's view (sliding up
   /// from the bottom when animated) and holds the controller until it is dismissed.

@@ -44,20 +44,13 @@ namespace {
 
 using json = nlohmann::json;
 
-const json* member(const json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::optional<std::string> text(const json* value) {
-  if (!value || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
+std::optional<std::string> optionalOf(const std::string* text) {
+  return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 // A group's elements, or null when it has none.
 const json* itemsOf(const json& group) {
-  const json* items = member(group, KVTUIDescGroupItems);
+  const json* items = VTJSONMember(group, KVTUIDescGroupItems);
   return items && items->is_array() ? items : nullptr;
 }
 
@@ -70,7 +63,7 @@ VTUIDescription::VTUIDescription(const platform::URL& url, int priority, int sub
 }
 
 const json* VTUIDescription::groups() const {
-  const json* found = member(_mainDataDictionary(), KVTUIDescViewGroups);
+  const json* found = VTJSONMember(_mainDataDictionary(), KVTUIDescViewGroups);
   return found && found->is_array() ? found : nullptr;
 }
 
@@ -110,7 +103,7 @@ int VTUIDescription::itemsInGroup(int index) const {
 std::optional<std::string> VTUIDescription::titleForGroup(int index) const {
   if (!dataAvailable()) return std::nullopt;
   const json* g = group(index, "titleForGroup", "[VTUIDescription] titleForGroup out of bounds");
-  return g ? text(member(*g, KVTUIDescGroupTitle)) : std::nullopt;
+  return g ? optionalOf(VTJSONText(*g, KVTUIDescGroupTitle)) : std::nullopt;
 }
 
 const json* VTUIDescription::elementForItemInGroup(int item, int index) const {
@@ -141,7 +134,7 @@ std::optional<std::string> VTUIDescription::elementTypeForItemInGroup(int item, 
     VTCheckFailed("[VTUIDescription] elementTypeForItem out of bounds (item)");
     return std::nullopt;
   }
-  return text(member((*items)[size_t(item)], KVTUIDescElementType));
+  return optionalOf(VTJSONText((*items)[size_t(item)], KVTUIDescElementType));
 }
 
 void VTUIDescription::removeElementForItemInGroup(int item, int index) {
@@ -163,15 +156,15 @@ const json* VTUIDescription::flatUIElement() const {
     VTCheckFailed("[VTUIDescription] no main dictionary on flatUIElement");
     return nullptr;
   }
-  const json* element = member(_mainDataDictionary(), KVTUIDescViewGlobalNavUi);
+  const json* element = VTJSONMember(_mainDataDictionary(), KVTUIDescViewGlobalNavUi);
   return element && element->is_object() ? element : nullptr;
 }
 
-std::optional<std::string> VTUIDescription::viewTitle() const { return text(member(_mainDataDictionary(), KVTUIDescViewTitle)); }
+std::optional<std::string> VTUIDescription::viewTitle() const { return optionalOf(VTJSONText(_mainDataDictionary(), KVTUIDescViewTitle)); }
 
 bool VTUIDescription::cacheControlContains(const char* word, const char* operation) const {
   if (!dataAvailable()) return false;
-  const std::optional<std::string> control = text(member(_mainDataDictionary(), KVTUIDescCacheControl));
+  const std::string* control = VTJSONText(_mainDataDictionary(), KVTUIDescCacheControl);
   if (!control) {
     VTCheckFailed("[VTUIDescription] no cache control in dict on %s", operation);
     return false;
@@ -183,7 +176,7 @@ bool VTUIDescription::isCacheControlInitial() const { return cacheControlContain
 
 bool VTUIDescription::isCacheControlMutable() const {
   if (!dataAvailable()) return false;
-  const std::optional<std::string> control = text(member(_mainDataDictionary(), KVTUIDescCacheControl));
+  const std::string* control = VTJSONText(_mainDataDictionary(), KVTUIDescCacheControl);
   if (!control) {
     VTCheckFailed("[VTUIDescription] no cache control in dict on isCacheControlMutable");
     return false;
@@ -205,7 +198,7 @@ bool VTUIDescription::containsActivateUi() const {
     const json* items = itemsOf(g);
     if (!items) continue;
     for (const json& element : *items) {
-      const std::optional<std::string> href = text(member(element, KVTUIDescElementHref));
+      const std::string* href = VTJSONText(element, KVTUIDescElementHref);
       if (href && (*href == "veltra://activateui" || *href == "veltra://activateuiasguest")) return true;
     }
   }
@@ -223,8 +216,8 @@ void VTUIDescription::queuePrefetchItemsWithBasePriority(int basePriority) {
     const json* items = itemsOf(g);
     if (!items) continue;
     for (const json& element : *items) {
-      const json* prefetch = member(element, KVTUIDescElementPrefetch);
-      const std::optional<std::string> href = text(member(element, KVTUIDescElementHref));
+      const json* prefetch = VTJSONMember(element, KVTUIDescElementPrefetch);
+      const std::string* href = VTJSONText(element, KVTUIDescElementHref);
       if (prefetch && prefetch->is_number() && href) links.emplace_back(*href, VTJSONInt(*prefetch));
     }
   }

@@ -341,17 +341,14 @@ json VTPrivateSession::paramDictionaryFromUrlString(const std::string& urlString
 bool VTPrivateSession::applicationDidFinishLaunchingWithOptions(const json& launchOptions) {
   VTLog("[VTPrivateSession] didFinishLaunchingWithOptions 02: %s", VTDumpJSON(launchOptions).c_str());
   if (!launchOptions.is_object()) return true;
-  const auto remote = launchOptions.find("UIApplicationLaunchOptionsRemoteNotificationKey");
-  if (remote != launchOptions.end()) {
-    const auto href = remote->is_object() ? remote->find("href") : remote->end();
-    if (remote->is_object() && href != remote->end() && href->is_string())
-      m_pendingIncomingUrlString = href->get<std::string>();
+  if (const json* remote = VTJSONMember(launchOptions, "UIApplicationLaunchOptionsRemoteNotificationKey")) {
+    if (const std::string* href = VTJSONText(*remote, "href"))
+      m_pendingIncomingUrlString = *href;
     else
       VTCheckFailed("[VTPrivateSession] didn't get an incoming href for the push");
   }
-  const auto url = launchOptions.find("UIApplicationLaunchOptionsURLKey");
-  if (url != launchOptions.end() && url->is_string()) {
-    const platform::URL launchURL(url->get<std::string>());
+  if (const std::string* url = VTJSONText(launchOptions, "UIApplicationLaunchOptionsURLKey")) {
+    const platform::URL launchURL(*url);
     if (!launchURL.empty()) m_pendingIncomingUrlString = launchURL.absoluteString();
   }
   return true;

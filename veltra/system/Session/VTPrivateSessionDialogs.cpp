@@ -314,18 +314,15 @@ void VTPrivateSession::applicationDidReceiveRemoteNotification(const json& paylo
     return;
   }
   if (!nav) return;
-  const json* href = payload.is_object() && payload.contains("href") && payload["href"].is_string() ? &payload["href"] : nullptr;
-  const json* alert = nullptr;
-  if (payload.is_object() && payload.contains("aps") && payload["aps"].is_object() && payload["aps"].contains("alert") &&
-      payload["aps"]["alert"].is_string())
-    alert = &payload["aps"]["alert"];
+  const std::string* href = VTJSONText(payload, "href");
+  const json* aps = VTJSONMember(payload, "aps");
+  const std::string* alert = aps ? VTJSONText(*aps, "alert") : nullptr;
   if (!href || !alert) {
     VTCheckFailed("[VTPrivateSession] need a url and message in the incoming push in didReceiveRemoteNotification [%s][%s]",
-                  href ? href->get<std::string>().c_str() : "", alert ? alert->get<std::string>().c_str() : "");
+                  href ? href->c_str() : "", alert ? alert->c_str() : "");
     return;
   }
   const VTServiceConfig* config = VTServiceConfig::current();
-  nav->displayIncomingPushNoticeWithUrlStringOnTab(alert->get<std::string>(),
-                                                   (config ? config->serviceBase() : std::string()) + href->get<std::string>(),
+  nav->displayIncomingPushNoticeWithUrlStringOnTab(*alert, (config ? config->serviceBase() : std::string()) + *href,
                                                    KVTTabChallenges);
 }

@@ -11,6 +11,7 @@
 #include <system/UI/ViewControllers/VTGlobalNavController.h>
 #include <system/UI/ViewControllers/VTModalViewController.h>
 #include <system/VTAchievementBuffer.h>
+#include <system/VTJSON.h>
 #include <system/VTLog.h>
 
 #include <io/Settings.h>
@@ -207,13 +208,13 @@ platform::URL VTPrivateSession::startChallengeURLForChallengeId(const std::strin
 
 platform::URL VTPrivateSession::notifyStartChallengeWithUrlString(const std::string& urlString) {
   const json params = paramDictionaryFromUrlString(urlString);
-  const auto id = params.is_object() ? params.find("challengeID") : params.end();
-  const auto config = params.is_object() ? params.find("gameConfigID") : params.end();
-  if (!params.is_object() || id == params.end() || config == params.end() || !id->is_string() || !config->is_string()) {
+  const std::string* id = VTJSONText(params, "challengeID");
+  const std::string* config = VTJSONText(params, "gameConfigID");
+  if (!id || !config) {
     VTCheckFailed("no challenge ID or game config at startChallengeWithUrlString %s", urlString.c_str());
     return platform::URL();
   }
-  const platform::URL url = startChallengeURLForChallengeId(id->get<std::string>());
+  const platform::URL url = startChallengeURLForChallengeId(*id);
   if (url.empty()) {
     VTCheckFailed("No challenge URL back from startChallengeURLForChallengeId:");
     return url;

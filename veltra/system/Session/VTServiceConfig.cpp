@@ -115,6 +115,7 @@ const VTServiceConfig* VTServiceConfig::current() {
 void VTServiceConfig::install(const VTServiceConfig& config) {
   s_current.reset(new VTServiceConfig(config));
   s_disabled = false;
+  platform::addLogSecret(config.productName);
   platform::addLogSecret(config.keyText);
   platform::addLogSecret(config.facebookKey);
   platform::URLConnectionConfig connections;

@@ -54,10 +54,6 @@ class Settings {
   /// Sets an override (source 1). Throws lang::Exception when the name is not a valid
   /// setting name.
   void setOverride(const char* name, const lang::String& value);
-  /// Takes the options "--name=value" out of argv (dashes in the name count as '_') and
-  /// sets them as overrides; the other arguments keep their order, and argc is updated.
-  /// Throws lang::Exception for "--name=value" with an invalid name.
-  void takeOverrides(int& argc, char** argv);
 
   /// Forgets the overrides and what the files gave (the environment stays).
   void clear();

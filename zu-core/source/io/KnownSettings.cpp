@@ -70,11 +70,11 @@ const std::vector<KnownSettings::Entry>& KnownSettings::all() {
        "the platform back end: `sdl` (a desktop window) or `headless` (no window)", ONE_OF, 0, 0, "sdl|headless"},
       {"frames", "0",
        "when above 0: end after this many frames; headless, the clock moves 1/60 s before each; a frame's "
-       "exception ends the program with 1, in a window too (command line or environment)",
+       "exception ends the program with 1, in a window too (any source: a `zu.settings` that sets it ends every run)",
        WHOLE_NUMBER, 0, INT_MAX, nullptr},
       {"screenshot", "none",
        "a path: write the last frame shown to it as a PNG, turned as the player sees it, when the program ends "
-       "(command line or environment)",
+       "(any source: a `zu.settings` that sets it writes one on every run)",
        TEXT, 0, 0, nullptr},
       {"window_scale", "0",
        "the desktop window's whole scale factor, 1 to 16; 0 for the largest that fits the display's usable area",

@@ -97,24 +97,6 @@ void Settings::setOverride(const char* name, const lang::String& value) {
   m_overrides[name] = std::string(value.data(), size_t(value.length()));
 }
 
-void Settings::takeOverrides(int& argc, char** argv) {
-  int out = 0;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    const char* eq = i > 0 && std::strncmp(arg, "--", 2) == 0 ? std::strchr(arg, '=') : nullptr;
-    if (!eq) {
-      argv[out++] = argv[i];
-      continue;
-    }
-    std::string name(arg + 2, eq);
-    for (char& c : name)
-      if (c == '-') c = '_';
-    setOverride(name.c_str(), lang::String(eq + 1));
-  }
-  argc = out;
-  if (out >= 0) argv[out] = nullptr;
-}
-
 void Settings::clear() {
   m_overrides.clear();
   m_documents = nullptr;

@@ -11,7 +11,7 @@ class LauncherImpl;
 
 /// Opens URLs in the machine's own program for them (the browser, the mail program).
 ///
-/// Only absolute http, https and mailto URLs are handed on (platform/url.h); in tests
+/// Only absolute http, https and mailto URLs are handed on (platform/urlopener.h); in tests
 /// and on the headless back end the URL is recorded instead of opened. Main thread
 /// only.
 class Launcher : public lang::Object {

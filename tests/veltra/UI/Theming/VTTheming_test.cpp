@@ -9,6 +9,8 @@
 #include <system/VTConfig.h>
 #include <system/VTLog.h>
 
+#include <tools/Theme.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -143,6 +145,44 @@ TEST_F(VTThemingTest, ArchivesBeyondTheLimitsAreRefused) {
   EXPECT_TRUE(logged("bytes unpacked"));
   EXPECT_FALSE(theming()->isThemeAvailableLocally("huge"));
   EXPECT_EQ(documentTree().size(), 5u);  // bundle, its two archives, the CA file, the empty root
+
+  VTTheming::releaseSharedInstance();
+  const std::string longName = "zarnok/" + std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
+                               std::string(200, 'c') + "/" + std::string(200, 'd') + "/" +
+                               std::string(VTConfig::MAX_THEME_ENTRY_NAME + 1 - 7 - 4 * 201, 'e');
+  writeTheme("long", {{"zarnok/master.vtd", zutest::standardMaster().dump()}, {longName, "x"}});
+  theming()->setCurrentTheme("long");
+  EXPECT_TRUE(logged("an entry name is too long"));
+  EXPECT_FALSE(theming()->isThemeAvailableLocally("long"));
+}
+
+// What zu-theme packs at the limits it shares with the client is read whole: a skin of
+// the most bytes at the deepest nesting, and a picture under the longest entry name.
+TEST_F(VTThemingTest, AThemePackedAtTheLimitsIsReadWhole) {
+  const std::string source = m_folder / "source";
+  std::string picture;  // below the content folder: "zarnok/" + picture is the longest name
+  mkdir(source.c_str(), 0700);
+  for (const char part : {'a', 'b', 'c', 'd'}) {
+    picture += std::string(200, part) + "/";
+    mkdir((source + "/" + picture).c_str(), 0700);
+  }
+  picture += std::string(VTConfig::MAX_THEME_ENTRY_NAME - 7 - picture.size() - 4, 'e') + ".png";
+  const size_t arrays = size_t(VTConfig::MAX_JSON_DEPTH) - 1;  // inside the skin's object
+  std::string deep = "{\"items\": " + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+  deep.resize(VTConfig::MAX_SKIN_BYTES, ' ');
+  zutest::writeFile(source + "/master.vtd", zutest::standardMaster().dump());
+  zutest::writeFile(source + "/deep.vtd", deep);
+  zutest::writeFile(source + "/" + picture, zutest::solidPng(3, 2, 0xFF00FF00));
+  tools::packTheme(source, bundle() + "/edge.veltratheme", "zarnok");
+
+  theming()->setCurrentTheme("edge");
+  EXPECT_EQ(theming()->currentThemePath(), themeRoot() + "/edge/zarnok");
+  const json skin = theming()->getSkinDescription("deep");
+  ASSERT_TRUE(skin.is_object());
+  EXPECT_TRUE(skin["items"].is_array());
+  lang::Ptr<ui::Image> image = theming()->getImageFromPath("theme://" + picture);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 3);
 }
 
 TEST_F(VTThemingTest, DamagedOrMissingArchivesAreReported) {

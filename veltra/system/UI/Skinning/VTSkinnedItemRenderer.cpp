@@ -4,6 +4,7 @@
 
 #include <system/Session/VTPrivateSession.h>
 #include <system/UI/Theming/VTTheming.h>
+#include <system/VTJSON.h>
 #include <system/VTLog.h>
 
 #include <ui/Font.h>
@@ -16,17 +17,6 @@ const char* const KVTBadgeImagePath = "images/global_components/badge.png";
 
 namespace {
 
-const json* member(const json& item, const char* key) {
-  if (!item.is_object()) return nullptr;
-  auto it = item.find(key);
-  return it == item.end() ? nullptr : &*it;
-}
-
-const std::string* text(const json& item, const char* key) {
-  const json* v = member(item, key);
-  return v && v->is_string() ? v->get_ptr<const std::string*>() : nullptr;
-}
-
 // A colour reference: a master-skin name first, else a colour string.
 std::optional<ui::Color> colourOfReference(const std::string& reference) {
   VTTheming* theming = VTTheming::sharedInstance();
@@ -36,7 +26,7 @@ std::optional<ui::Color> colourOfReference(const std::string& reference) {
 }
 
 void setFillFromKey(ui::Canvas& canvas, const json& item, const char* key) {
-  const json* value = member(item, key);
+  const json* value = VTJSONMember(item, key);
   if (!value) return;
   if (!value->is_string()) {
     VTCheckFailed("[VTSkinnedItemRenderer] no color from string in setCurrentContextColourFromString");
@@ -53,7 +43,7 @@ void setFillFromKey(ui::Canvas& canvas, const json& item, const char* key) {
 }  // namespace
 
 std::optional<float> VTSkinnedItemRenderer::fontSizeOfItem(const json& item) {
-  const json* size = member(item, "size");
+  const json* size = VTJSONMember(item, "size");
   if (!size || !size->is_number()) return std::nullopt;
   const double v = size->get<double>();
   if (!(v > 0.0)) return std::nullopt;
@@ -102,7 +92,7 @@ void VTSkinnedItemRenderer::renderImageItemWithDataInRectFillRect(ui::Canvas& ca
 void VTSkinnedItemRenderer::renderOneLineTextItemWithDataInRect(ui::Canvas& canvas, const json& item,
                                                                 const std::string& text, const ui::Rect& rect) {
   canvas.save();
-  if (member(item, "bgcolor")) {
+  if (VTJSONMember(item, "bgcolor")) {
     // The text drawn four times a pixel off diagonally in the outline colour, then once
     // in place, outlines it.
     setCurrentContextColourFromBackgroundColourItem(canvas, item);
@@ -125,7 +115,7 @@ void VTSkinnedItemRenderer::doRenderOneLineTextItemWithDataInRectWithTransform(u
   const ui::Rect r = transform.apply(place->frame);
   const ui::Font font = ui::Font::boldSystemFont(place->size);
   const ui::TextAlignment alignment = textAlignmentFromItem(item);
-  const json* minsize = member(item, "minsize");
+  const json* minsize = VTJSONMember(item, "minsize");
   if (minsize && minsize->is_number() && minsize->get<double>() != KVTNoShrinkMinSize &&
       alignment == ui::TextAlignment::Left) {
     canvas.drawTextAtPoint(text, r.origin, r.size.width, font, float(minsize->get<double>()));
@@ -136,7 +126,7 @@ void VTSkinnedItemRenderer::doRenderOneLineTextItemWithDataInRectWithTransform(u
 
 void VTSkinnedItemRenderer::renderMultiLineTextItemWithDataInRect(ui::Canvas& canvas, const json& item,
                                                                   const std::string& text, const ui::Rect& rect) {
-  const std::string* valign = ::text(item, "valign");
+  const std::string* valign = VTJSONText(item, "valign");
   if (valign && *valign == "center") {
     renderMultiLineTextItemFromLabelWithDataInRect(canvas, item, text, rect);
     return;
@@ -157,7 +147,7 @@ void VTSkinnedItemRenderer::renderMultiLineTextItemFromLabelWithDataInRect(ui::C
   const ui::Rect& itemRect = place->frame;
   lang::Ptr<ui::Label> label = new ui::Label(ui::Rect(0, 0, itemRect.size.width, itemRect.size.height));
   label->setFont(ui::Font::boldSystemFont(place->size));
-  const json* minsize = member(item, "minsize");
+  const json* minsize = VTJSONMember(item, "minsize");
   if (minsize && minsize->is_number()) label->setMinimumFontSize(float(minsize->get<double>()));
   label->setNumberOfLines(0);
   label->setTextAlignment(textAlignmentFromItem(item));
@@ -215,7 +205,7 @@ void VTSkinnedItemRenderer::renderBadgeForButtonWithStringInRect(ui::Canvas& can
 }
 
 std::optional<ui::Color> VTSkinnedItemRenderer::getColourFromColourItem(const json& item) {
-  const std::string* reference = text(item, "color");
+  const std::string* reference = VTJSONText(item, "color");
   if (!reference) return std::nullopt;
   return colourOfReference(*reference);
 }
@@ -238,7 +228,7 @@ void VTSkinnedItemRenderer::setCurrentContextColourFromString(ui::Canvas& canvas
 }
 
 ui::TextAlignment VTSkinnedItemRenderer::textAlignmentFromItem(const json& item) {
-  const std::string* halign = text(item, "halign");
+  const std::string* halign = VTJSONText(item, "halign");
   if (halign && *halign == "center") return ui::TextAlignment::Center;
   if (halign && *halign == "right") return ui::TextAlignment::Right;
   return ui::TextAlignment::Left;

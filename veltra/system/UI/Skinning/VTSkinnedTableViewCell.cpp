@@ -1,5 +1,6 @@
 #include <system/UI/Skinning/VTSkinnedTableViewCell.h>
 
+#include <system/VTJSON.h>
 #include <system/VTLog.h>
 
 using json = nlohmann::json;
@@ -13,7 +14,7 @@ VTSkinnedTableViewCell::VTSkinnedTableViewCell(const json& element, const json& 
   lang::Ptr<VTSkinnedView> view = new VTSkinnedView(element, skin, frame, formModel, shouldCache);
   view->setAutoresizingMask(ui::View::FLEXIBLE_WIDTH | ui::View::FLEXIBLE_HEIGHT);
   view->setTag(KVTSkinnedTableViewCellViewTag);
-  view->set_shouldHighlightOnTouch(element.is_object() && element.contains("href"));
+  view->set_shouldHighlightOnTouch(VTJSONMember(element, "href") != nullptr);
   content->addSubview(view);
 }
 
@@ -36,7 +37,7 @@ void VTSkinnedTableViewCell::updateWithUIElementFormModelShouldCache(const json&
   view->setDepressedButton("");
   view->updateWithUIElementFormModelShouldCache(element, formModel, shouldCache);
   // A reused cell may now draw a row that links somewhere, or one that does not.
-  view->set_shouldHighlightOnTouch(element.is_object() && element.contains("href"));
+  view->set_shouldHighlightOnTouch(VTJSONMember(element, "href") != nullptr);
   setNeedsDisplay();
 }
 

@@ -31,12 +31,6 @@ const char* const ID_TEXTINPUT = "textinput";
 const char* const ID_SWITCH = "switch";
 const float SWITCH_SLOP = 12.f;  // points around a switch that still toggle it
 
-std::string stringOf(const json& object, const char* key) {
-  if (!object.is_object()) return "";
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 bool isSwitchType(const std::string& type) {
   return type == KVTUIDescElementTypeSwitch || type == KVTUIDescElementTypeSwitchWithImage ||
          type == KVTUIDescElementTypeSwitchPictureTwoline;
@@ -119,7 +113,7 @@ json VTSkinnedView::elementValue(const std::string& id) const {
 // ---- Form values ---------------------------------------------------------------------------
 
 void VTSkinnedView::syncFormModelAndDefaults() {
-  const std::string formId = stringOf(m_uiElement, "formid");
+  const std::string formId = VTJSONStringOf(m_uiElement, "formid");
   if (!m_uiElement.is_object() || !m_uiElement.contains("formid") || !m_formModel) return;
   if (formId.empty() || m_formModel->values.contains(formId)) return;
   if (m_uiElement.contains("formdefault")) {
@@ -130,7 +124,7 @@ void VTSkinnedView::syncFormModelAndDefaults() {
     VTCheckFailed("[VTSkinnedView] no element type for form element in UI description");
     return;
   }
-  const std::string type = stringOf(m_uiElement, KVTUIDescElementType);
+  const std::string type = VTJSONStringOf(m_uiElement, KVTUIDescElementType);
   if (isSwitchType(type))
     m_formModel->values[formId] = 0;
   else if (isTextType(type))
@@ -138,7 +132,7 @@ void VTSkinnedView::syncFormModelAndDefaults() {
 }
 
 const json* VTSkinnedView::modelData() const {
-  const std::string formId = stringOf(m_uiElement, "formid");
+  const std::string formId = VTJSONStringOf(m_uiElement, "formid");
   if (formId.empty() || !m_formModel) return nullptr;
   auto it = m_formModel->values.find(formId);
   return it == m_formModel->values.end() ? nullptr : &*it;
@@ -149,13 +143,13 @@ void VTSkinnedView::setModelData(const json& value) {
     VTCheckFailed("[VTSkinnedView] no formid for form element when trying to save the form data");
     return;
   }
-  const std::string formId = stringOf(m_uiElement, "formid");
+  const std::string formId = VTJSONStringOf(m_uiElement, "formid");
   if (formId.empty() || !m_formModel) return;
   m_formModel->values[formId] = value;
 }
 
 void VTSkinnedView::syncFormModelToUI() {
-  const std::string type = stringOf(m_uiElement, KVTUIDescElementType);
+  const std::string type = VTJSONStringOf(m_uiElement, KVTUIDescElementType);
   if (isSwitchType(type)) {
     const json* value = modelData();
     if (value && !value->is_number()) {
@@ -201,7 +195,7 @@ void VTSkinnedView::setupTextFieldWithItemDefaultTextPassword(const json& item, 
   field->setAutocapitalizes(false);
   field->setAutocorrects(false);
   field->setReturnKeyType(ui::TextField::RETURN_DONE);
-  if (stringOf(m_uiElement, "flags").find("emailkeyboard") != std::string::npos)
+  if (VTJSONStringOf(m_uiElement, "flags").find("emailkeyboard") != std::string::npos)
     field->setKeyboardType(ui::TextField::KEYBOARD_EMAIL_ADDRESS);
   field->setText(defaultText);
   const std::optional<float> size = VTSkinnedItemRenderer::fontSizeOfItem(item);
@@ -239,13 +233,13 @@ void VTSkinnedView::updateFrameForContent() {
   if (!m_skinDescription.is_object() || !m_skinDescription.contains("items") || !m_skinDescription["items"].is_array())
     return;
   for (const json& item : m_skinDescription["items"]) {
-    if (stringOf(item, "type") != KVTUIDescElementTypeStretchyText) continue;
+    if (VTJSONStringOf(item, "type") != KVTUIDescElementTypeStretchyText) continue;
     const ui::Rect itemRect = VTTheming::dimensionsFromItem(item);
     const json* background = VTTheming::itemForIdInSkinDescription(ID_BACKGROUND, m_skinDescription);
     const ui::Rect backgroundRect = background ? VTTheming::dimensionsFromItem(*background) : bounds();
     if (itemRect.isNull() || backgroundRect.isNull()) continue;  // nothing to place it by
     std::string text;
-    textOf(elementValue(stringOf(item, "id")), text);
+    textOf(elementValue(VTJSONStringOf(item, "id")), text);
     if (!m_stretchyLabel) {
       lang::Ptr<ui::Label> label =
           VTSkinnedItemRenderer::createLabelForStretchyItemWithDataAndFrame(item, text, itemRect);
@@ -310,11 +304,11 @@ void VTSkinnedView::drawImageItem(ui::Canvas& canvas, const json& item, const st
       image = remoteImage(address, index, queued);
       // Only the drawing that queues the fetch shows the placeholder; the fetch's end
       // draws the view again.
-      const std::string placeholder = stringOf(item, "themesrc");
+      const std::string placeholder = VTJSONStringOf(item, "themesrc");
       if (!image && queued && placeholder.size() > 1) image = theming->getImageFromPath(placeholder);
     }
   } else {
-    image = theming->getImageFromPath(stringOf(item, "themesrc"));
+    image = theming->getImageFromPath(VTJSONStringOf(item, "themesrc"));
   }
   if (!image) return;
   if (id == ID_BACKGROUND)
@@ -339,14 +333,14 @@ void VTSkinnedView::drawRect(ui::Canvas& canvas, const ui::Rect& rect) {
     }
     const std::string id = item["id"].get<std::string>();
     if (!m_disabledItem.empty() && id == m_disabledItem) continue;
-    const std::string type = stringOf(item, "type");
+    const std::string type = VTJSONStringOf(item, "type");
     const bool placed = !VTTheming::dimensionsFromItem(item).isNull();
     if (type == KVTUIDescElementTypeImage) {
       if (placed || id == ID_BACKGROUND) drawImageItem(canvas, item, id, index);
     } else if (!placed) {
       continue;  // an item without a position is neither drawn nor touched
     } else if (type == KVTUIDescElementTypeOnlineStatus) {
-      const std::string online = stringOf(item, "onlineimage"), offline = stringOf(item, "offlineimage");
+      const std::string online = VTJSONStringOf(item, "onlineimage"), offline = VTJSONStringOf(item, "offlineimage");
       if (online.empty() || offline.empty()) {
         VTCheckFailed("[VTSkinnedView] need both onlineimage and offlineimage for global nav");
         continue;
@@ -364,8 +358,8 @@ void VTSkinnedView::drawRect(ui::Canvas& canvas, const ui::Rect& rect) {
         VTSkinnedItemRenderer::renderMultiLineTextItemWithDataInRect(canvas, item, text, bounds());
     } else if (type == KVTUIDescElementTypeButton || type == KVTUIDescElementTypeTab) {
       lang::Ptr<ui::Image> image;
-      if (id == m_currentDepressedButton) image = theming->getImageFromPath(stringOf(item, "depressedimage"));
-      if (!image) image = theming->getImageFromPath(stringOf(item, "image"));
+      if (id == m_currentDepressedButton) image = theming->getImageFromPath(VTJSONStringOf(item, "depressedimage"));
+      if (!image) image = theming->getImageFromPath(VTJSONStringOf(item, "image"));
       if (image) VTSkinnedItemRenderer::renderImageItemWithDataInRect(canvas, item, image, bounds());
       if (m_badgesEnabled && type == KVTUIDescElementTypeTab) {
         const json data = elementValue(id);
@@ -382,7 +376,7 @@ void VTSkinnedView::drawRect(ui::Canvas& canvas, const ui::Rect& rect) {
       }
     } else if (type == ID_SWITCH) {
       if (id != m_currentDepressedButton) continue;  // off is part of the background
-      lang::Ptr<ui::Image> image = theming->getImageFromPath(stringOf(item, "depressedimage"));
+      lang::Ptr<ui::Image> image = theming->getImageFromPath(VTJSONStringOf(item, "depressedimage"));
       if (image) VTSkinnedItemRenderer::renderImageItemWithDataInRect(canvas, item, image, bounds());
     }
   }
@@ -395,21 +389,21 @@ void VTSkinnedView::fetchUpdateNotification(const platform::Notification&) { set
 
 void VTSkinnedView::touchesBegan(const ui::TouchList& touches) {
   lang::Ptr<ui::View> self(this);  // a delegate may let go of the view
-  if (m_skinDescription.is_object() && m_skinDescription.contains("items") && m_skinDescription["items"].is_array()) {
-    const json items = m_skinDescription["items"];  // a delegate may replace the skin
+  if (const json* skinItems = VTJSONMember(m_skinDescription, "items"); skinItems && skinItems->is_array()) {
+    const json items = *skinItems;  // a delegate may replace the skin
     for (ui::Touch* touch : touches) {
       const ui::Point p = touch->locationInView(this);
       for (const json& item : items) {
         if (!item.is_object()) continue;
-        const std::string type = stringOf(item, "type");
+        const std::string type = VTJSONStringOf(item, "type");
         const ui::Rect r = VTTheming::dimensionsFromItem(item);
         if (r.isNull()) continue;
-        const std::string id = stringOf(item, "id");
+        const std::string id = VTJSONStringOf(item, "id");
         if (type == KVTUIDescElementTypeButton || type == KVTUIDescElementTypeTab) {
           if (!r.contains(p)) continue;
           if (m_delegate) {
             if (type == KVTUIDescElementTypeTab) m_currentDepressedButton = id;
-            m_delegate->skinnedViewButtonPressedWithIdItemTypeThemeUrl(this, id, type, stringOf(item, "href"));
+            m_delegate->skinnedViewButtonPressedWithIdItemTypeThemeUrl(this, id, type, VTJSONStringOf(item, "href"));
             setNeedsDisplay();
             return;
           }

@@ -3,7 +3,9 @@
 
 #include <system/UI/Theming/VTTheming.h>
 
+#include <system/HTTP/VTSynchronousFetch.h>
 #include <system/Session/VTPrivateSession.h>
+#include <system/UI/Theming/VTThemeUnzip.h>
 #include <system/VTArchive.h>
 #include <system/VTConfig.h>
 #include <system/VTImage.h>
@@ -12,10 +14,6 @@
 
 #include <platform/files.h>
 #include <platform/folders.h>
-#include <platform/runloop.h>
-#include <platform/urlconnection.h>
-
-#include <unzip.h>
 
 #include <cctype>
 #include <cerrno>
@@ -56,170 +54,6 @@ bool isSkinName(const std::string& name) {
   if (name.empty()) return false;
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-  return true;
-}
-
-// The components of a relative path that stays where it starts: empty and "." components
-// dropped; false for an absolute path, a ".." component, a NUL, or nothing left.
-bool relativeComponents(const std::string& path, std::vector<std::string>& parts) {
-  parts.clear();
-  if (path.empty() || path[0] == '/' || path.find('\0') != std::string::npos) return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string part = path.substr(start, end - start);
-    if (part == "..") return false;
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = end + 1;
-  }
-  return !parts.empty();
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
-  return out;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// ---- Remote reads ---------------------------------------------------------------------
-
-class SyncFetch : public platform::URLConnectionDelegate {
- public:
-  bool done = false, ok = false;
-  std::string body;
-  size_t limit = 0;
-  void connectionDidReceiveResponse(platform::URLConnection&, const platform::URLResponse& response) override {
-    ok = response.statusCode == 200;
-  }
-  void connectionDidReceiveData(platform::URLConnection& c, const char* data, size_t size) override {
-    body.append(data, size);
-    if (body.size() > limit) {
-      ok = false;
-      done = true;
-      c.cancel();
-    }
-  }
-  void connectionDidFinishLoading(platform::URLConnection&) override { done = true; }
-  void connectionDidFailWithError(platform::URLConnection&, const platform::URLError&) override {
-    ok = false;
-    done = true;
-  }
-};
-
-// A GET of an https address, waited for on the main run loop.
-bool fetchSynchronously(const std::string& address, size_t limit, std::string& bytes) {
-  platform::URLRequest request;
-  request.url = platform::URL(address);
-  if (request.url.empty() || request.url.scheme() != "https") return false;
-  request.timeout = VTConfig::REQUEST_TIMEOUT;
-  SyncFetch fetch;
-  fetch.limit = limit;
-  std::shared_ptr<platform::URLConnection> connection = platform::URLConnection::start(request, &fetch);
-  if (!connection) return false;
-  platform::RunLoop::main().runUntil([&fetch] { return fetch.done; }, VTConfig::REQUEST_TIMEOUT + 5.0);
-  connection->cancel();  // the delegate lives on this stack
-  if (!fetch.done || !fetch.ok) return false;
-  bytes.swap(fetch.body);
-  return true;
-}
-
-// ---- Unpacking --------------------------------------------------------------------------
-
-// Why an archive was refused, for the log.
-struct Unpack {
-  std::string reason;
-  bool fail(const std::string& why) {
-    reason = why;
-    return false;
-  }
-};
-
-// Writes the current entry into folder/parts; counts its bytes into total. The folder is
-// new and private, and no entry becomes a link, so no folder on the way is a link.
-bool extractEntry(unzFile zip, const std::string& folder, const std::vector<std::string>& parts, bool isFolder,
-                  size_t& total, Unpack& u) {
-  const std::string path = folder + "/" + joined(parts);
-  std::string error;
-  if (!platform::makeFolders(isFolder ? path : platform::folderOf(path), error))
-    return u.fail("cannot make folder " + joined(parts));
-  if (isFolder) return true;
-
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return u.fail("cannot read entry " + joined(parts));
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    unzCloseCurrentFile(zip);
-    return u.fail("cannot write " + joined(parts));
-  }
-  bool ok = true;
-  std::vector<char> buffer(65536);
-  for (;;) {
-    const int n = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()));
-    if (n < 0) {
-      ok = u.fail("damaged entry " + joined(parts));
-      break;
-    }
-    if (n == 0) break;
-    total += size_t(n);
-    if (total > VTConfig::MAX_THEME_BYTES) {
-      ok = u.fail("more than " + std::to_string(VTConfig::MAX_THEME_BYTES) + " bytes unpacked");
-      break;
-    }
-    for (int done = 0; done < n;) {
-      const ssize_t w = write(fd, buffer.data() + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = u.fail("cannot write " + joined(parts));
-        break;
-      }
-      done += int(w);
-    }
-    if (!ok) break;
-  }
-  if (close(fd) != 0 && ok) ok = u.fail("cannot write " + joined(parts));
-  // Closing checks the entry's CRC once all of it was read.
-  if (unzCloseCurrentFile(zip) != UNZ_OK && ok) ok = u.fail("damaged entry " + joined(parts));
-  return ok;
-}
-
-bool extractAll(unzFile zip, const std::string& folder, Unpack& u) {
-  unz_global_info64 global;
-  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK) return u.fail("no zip directory");
-  if (global.number_entry > ZPOS64_T(VTConfig::MAX_THEME_ENTRIES))
-    return u.fail("more than " + std::to_string(VTConfig::MAX_THEME_ENTRIES) + " entries");
-  size_t total = 0;
-  int count = 0;
-  int rc = unzGoToFirstFile(zip);
-  if (rc == UNZ_END_OF_LIST_OF_FILE) return true;
-  for (; rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-    if (++count > VTConfig::MAX_THEME_ENTRIES)
-      return u.fail("more than " + std::to_string(VTConfig::MAX_THEME_ENTRIES) + " entries");
-    unz_file_info64 info;
-    char name[1024];
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
-      return u.fail("damaged zip directory");
-    if (info.size_filename >= sizeof name) return u.fail("an entry name is too long");
-    const std::string entry(name, info.size_filename);
-    if (std::strlen(name) != entry.size()) return u.fail("an entry name holds a NUL");
-    // Unix-made archives keep the file mode in the high half of the external attributes.
-    const unsigned madeBy = unsigned(info.version >> 8);
-    if ((madeBy == 3 || madeBy == 19) && S_ISLNK(mode_t(info.external_fa >> 16)))
-      return u.fail("the entry " + entry + " is a link");
-    std::vector<std::string> parts;
-    if (!entry.empty() && entry[0] == '/') return u.fail("the entry " + entry + " is an absolute path");
-    if (!relativeComponents(entry, parts)) {
-      if (entry.find("..") != std::string::npos) return u.fail("the entry " + entry + " leaves the theme folder");
-      continue;  // "./" and the like: nothing to make
-    }
-    const bool isFolder = entry.back() == '/';
-    if (!extractEntry(zip, folder, parts, isFolder, total, u)) return false;
-  }
-  if (rc != UNZ_END_OF_LIST_OF_FILE) return u.fail("damaged zip directory");
   return true;
 }
 
@@ -300,7 +134,7 @@ std::string VTTheming::currentThemePath() {
 
 bool VTTheming::isThemeAvailableLocally(const std::string&) {
   const std::string path = currentThemePath();
-  return !path.empty() && isDirectory(path);
+  return !path.empty() && VTThemeUnzip::isFolder(path);
 }
 
 bool VTTheming::unzipThemeToLocalStore(const std::string& name) {
@@ -323,16 +157,19 @@ bool VTTheming::unzipThemeToLocalStore(const std::string& name) {
     unzClose(zip);
     return VTCheckFailed("[VTTheming] unable to unzip theme file %s", archive.c_str());
   }
-  Unpack u;
-  bool ok = extractAll(zip, temp, u);
+  std::string reason;
+  bool ok = VTThemeUnzip::extractAll(zip, temp, reason);
   unzClose(zip);
   if (ok) {
     deleteFilesInFolder(themeFolder);
-    if (rename(temp.c_str(), themeFolder.c_str()) != 0) ok = u.fail(std::string("cannot rename: ") + std::strerror(errno));
+    if (rename(temp.c_str(), themeFolder.c_str()) != 0) {
+      ok = false;
+      reason = std::string("cannot rename: ") + std::strerror(errno);
+    }
   }
   if (!ok) {
     deleteFilesInFolder(temp);
-    VTLog("[VTTheming] theme archive refused: %s", u.reason.c_str());
+    VTLog("[VTTheming] theme archive refused: %s", reason.c_str());
     return VTCheckFailed("[VTTheming] unable to unzip theme file %s", archive.c_str());
   }
   set_currentThemePath("");
@@ -358,7 +195,8 @@ bool VTTheming::readThemeFile(const std::string& relative, size_t limit, std::st
   if (_currentThemeIsHttp()) {
     std::string base = _currentTheme();
     if (!base.empty() && base.back() == '/') base.pop_back();
-    return fetchSynchronously(base + "/" + relative, limit, bytes);
+    // Turns the main run loop until the answer comes: see VTFetchSynchronously.
+    return VTFetchSynchronously(base + "/" + relative, limit, bytes);
   }
   const std::string folder = currentThemePath();
   if (folder.empty()) return false;
@@ -390,11 +228,11 @@ lang::Ptr<ui::Image> VTTheming::getImageFromPath(const std::string& path) {
   if (path.empty()) return nullptr;
   const std::string rest = startsWith(path, KVTThemeImagePrefix) ? path.substr(std::strlen(KVTThemeImagePrefix)) : path;
   std::vector<std::string> parts;
-  if (!relativeComponents(rest, parts)) {
+  if (!VTThemeUnzip::pathComponents(rest, parts)) {
     VTLog("[VTTheming] refused an image path that leaves the theme");
     return nullptr;
   }
-  const std::string relative = joined(parts);
+  const std::string relative = VTThemeUnzip::joinedPath(parts);
   auto cached = m_images.find(relative);
   if (cached != m_images.end()) return cached->second;
   std::string bytes;
@@ -434,56 +272,51 @@ std::optional<ui::Color> VTTheming::uiColorFromString(const std::string& text) {
 }
 
 std::optional<ui::Color> VTTheming::getMasterConfigShortcutColorFromId(const std::string& key) {
-  const json& master = getMasterDictionary();
-  if (!master.is_object()) return std::nullopt;
-  auto it = master.find(key);
-  if (it == master.end() || !it->is_string()) return std::nullopt;
-  return uiColorFromString(it->get<std::string>());
+  const std::string* text = VTJSONText(getMasterDictionary(), key);
+  return text ? uiColorFromString(*text) : std::nullopt;
 }
 
 std::optional<ui::Color> VTTheming::getMasterConfigTableBackgroundColour() {
-  const json& master = getMasterDictionary();
-  if (!master.is_object() || !master.contains("tablebackgroundcolor") || !master["tablebackgroundcolor"].is_string()) {
+  const std::string* text = VTJSONText(getMasterDictionary(), "tablebackgroundcolor");
+  if (!text) {
     VTCheckFailed("[VTTheming] no colour string for table background colour");
     return std::nullopt;
   }
-  return uiColorFromString(master["tablebackgroundcolor"].get<std::string>());
+  return uiColorFromString(*text);
 }
 
 std::optional<ui::Color> VTTheming::getMasterConfigTableItemSeparatorColor() {
-  const json& master = getMasterDictionary();
-  if (!master.is_object() || !master.contains("tableitemseparatorcolor") ||
-      !master["tableitemseparatorcolor"].is_string()) {
+  const std::string* text = VTJSONText(getMasterDictionary(), "tableitemseparatorcolor");
+  if (!text) {
     VTCheckFailed("[VTTheming] no colour string for table item separator colour");
     return std::nullopt;
   }
-  return uiColorFromString(master["tableitemseparatorcolor"].get<std::string>());
+  return uiColorFromString(*text);
 }
 
 VTTableSeparatorStyle VTTheming::getMasterConfigTableSeparatorStyle() {
-  const json& master = getMasterDictionary();
-  if (!master.is_object() || !master.contains("tableitemshaveseparator") || !master["tableitemshaveseparator"].is_number()) {
+  const json* value = VTJSONMember(getMasterDictionary(), "tableitemshaveseparator");
+  if (!value || !value->is_number()) {
     VTCheckFailed("[VTTheming] no tableitemshaveseparator item or not a number");
     return VTTableSeparatorStyleNone;
   }
-  return VTJSONInt(master["tableitemshaveseparator"]) == 1 ? VTTableSeparatorStyleSingleLine : VTTableSeparatorStyleNone;
+  return VTJSONInt(*value) == 1 ? VTTableSeparatorStyleSingleLine : VTTableSeparatorStyleNone;
 }
 
 int VTTheming::getMasterConfigTableHeaderHeight() {
-  const json& master = getMasterDictionary();
-  if (!master.is_object() || !master.contains("tablegroupheaderheight") || !master["tablegroupheaderheight"].is_number()) {
+  const json* value = VTJSONMember(getMasterDictionary(), "tablegroupheaderheight");
+  if (!value || !value->is_number()) {
     VTCheckFailed("[VTTheming] no tableheaderheight item or not a number");
     return 0;
   }
-  return VTJSONInt(master["tablegroupheaderheight"]);
+  return VTJSONInt(*value);
 }
 
 VTScrollIndicatorStyle VTTheming::getMasterConfigScrollIndicatorStyle() {
-  const json& master = getMasterDictionary();
-  if (!master.is_object() || !master.contains("tablescrollindicatorcolor")) return VTScrollIndicatorStyleWhite;
-  const json& value = master["tablescrollindicatorcolor"];
-  return value.is_string() && value.get<std::string>() == "white" ? VTScrollIndicatorStyleWhite
-                                                                  : VTScrollIndicatorStyleBlack;
+  const json* value = VTJSONMember(getMasterDictionary(), "tablescrollindicatorcolor");
+  if (!value) return VTScrollIndicatorStyleWhite;
+  return value->is_string() && value->get<std::string>() == "white" ? VTScrollIndicatorStyleWhite
+                                                                    : VTScrollIndicatorStyleBlack;
 }
 
 const json* VTTheming::itemForIdInSkinDescription(const std::string& id, const json& skin) {
@@ -491,30 +324,24 @@ const json* VTTheming::itemForIdInSkinDescription(const std::string& id, const j
     VTCheckFailed("[VTTheming] nil parameter in itemForId: inSkinDescription:");
     return nullptr;
   }
-  auto items = skin.find("items");
-  if (items == skin.end() || !items->is_array()) {
+  const json* items = VTJSONMember(skin, "items");
+  if (!items || !items->is_array()) {
     VTCheckFailed("[VTTheming] no skin items in theme definition");
     return nullptr;
   }
-  for (const json& item : *items) {
-    if (!item.is_object()) continue;
-    auto found = item.find("id");
-    if (found != item.end() && found->is_string() && found->get<std::string>() == id) return &item;
-  }
+  for (const json& item : *items)
+    if (const std::string* itemId = VTJSONText(item, "id"); itemId && *itemId == id) return &item;
   return nullptr;
 }
 
 bool VTTheming::itemIsStretchy(const json& skin) {
-  auto items = skin.is_object() ? skin.find("items") : skin.end();
-  if (!skin.is_object() || items == skin.end() || !items->is_array()) {
+  const json* items = VTJSONMember(skin, "items");
+  if (!items || !items->is_array()) {
     VTCheckFailed("[VTTheming] no skin items in theme definition");
     return false;
   }
-  for (const json& item : *items) {
-    if (!item.is_object()) continue;
-    auto type = item.find("type");
-    if (type != item.end() && type->is_string() && type->get<std::string>() == "stretchytext") return true;
-  }
+  for (const json& item : *items)
+    if (VTJSONStringOf(item, "type") == "stretchytext") return true;
   return false;
 }
 
@@ -522,10 +349,9 @@ ui::Rect VTTheming::dimensionsFromItem(const json& item) {
   // Coordinates are points on a 320 x 480 page: a value far beyond any page is held at a
   // bound that floats still compute with, rather than becoming infinite.
   auto number = [&item](const char* key, float fallback) {
-    if (!item.is_object()) return fallback;
-    auto it = item.find(key);
-    if (it == item.end() || !it->is_number()) return fallback;
-    const double v = it->get<double>();
+    const json* value = VTJSONMember(item, key);
+    if (!value || !value->is_number()) return fallback;
+    const double v = value->get<double>();
     if (!(v == v)) return fallback;
     return float(std::fmax(-1e6, std::fmin(1e6, v)));
   };

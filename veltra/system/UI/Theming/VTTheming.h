@@ -12,7 +12,7 @@
 // unpacks into a private folder that is renamed into place only once all of it is there.
 //
 // Main thread only; every read is synchronous (a remote theme's reads turn the main run
-// loop until the answer comes or the request times out).
+// loop until the answer comes or the request times out: see the warning at the lookups).
 #ifndef VELTRA_SYSTEM_UI_THEMING_VTTHEMING_H
 #define VELTRA_SYSTEM_UI_THEMING_VTTHEMING_H
 
@@ -67,6 +67,12 @@ class VTTheming : public lang::Object {
   static void deleteFilesInFolder(const std::string& path);
 
   // ---- Lookups ------------------------------------------------------------------------
+  //
+  // @warning With a remote theme, getSkinDescription, getImageFromPath, the master skin's
+  // getters and getMasterDictionary's first read turn the main run loop inside the call
+  // (VTFetchSynchronously): timers, notifications and connection callbacks may run and
+  // re-enter the caller (a view being drawn, a controller being laid out) before it
+  // returns. Hold a reference to what must outlive the call.
 
   /// The skin description (a JSON object) named skin; null when it is missing, is no JSON
   /// object, or the name is not letters, digits, '_' and '-'.

@@ -29,18 +29,6 @@ const double LINK_DELAY = 0.01;  // seconds: the row's highlight is drawn before
 const int PREFETCH_BASE_PRIORITY = 100;
 const int PAGE_PRIORITY = 10;
 
-std::string stringOf(const json* object, const char* key) {
-  if (!object || !object->is_object()) return "";
-  auto it = object->find(key);
-  return it != object->end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-bool hasString(const json* object, const char* key) {
-  if (!object || !object->is_object()) return false;
-  auto it = object->find(key);
-  return it != object->end() && it->is_string();
-}
-
 // The image source a "formid" asks for, or -1.
 int imageSourceOfFormId(const std::string& formId) {
   if (formId == "imagesubmitlibrary") return ui::ImagePickerController::SOURCE_PHOTO_LIBRARY;
@@ -195,15 +183,16 @@ void VTGenericTableViewController::tableViewDidSelectRowAtIndexPath(ui::TableVie
   if (!hasData()) return;
   const json* element = m_currentUIDescription->elementForItemInGroup(indexPath.row, indexPath.section);
   if (!element) return;
-  if (hasString(element, "yesnoconfirm")) {
+  if (VTJSONText(*element, "yesnoconfirm")) {
     if (m_modalViewController) return;  // one question at a time
-    m_pendingConfirmedURLString = stringOf(element, "href");
-    m_pendingConfirmedFormId = stringOf(element, "formid");
-    m_pendingFlags = stringOf(element, "flags");
+    m_pendingConfirmedURLString = VTJSONStringOf(*element, "href");
+    m_pendingConfirmedFormId = VTJSONStringOf(*element, "formid");
+    m_pendingFlags = VTJSONStringOf(*element, "flags");
     showDialog(VTTheming::sharedInstance()->uiDescriptionForTwoButtonDialogWithTitleBodyButton1Button2(
-        "Confirmation", stringOf(element, "yesnoconfirm"), "Yes", "No"));
-  } else if (hasString(element, "href")) {
-    openUrlStringWithFormIdFlags(stringOf(element, "href"), stringOf(element, "formid"), stringOf(element, "flags"));
+        "Confirmation", VTJSONStringOf(*element, "yesnoconfirm"), "Yes", "No"));
+  } else if (VTJSONText(*element, "href")) {
+    openUrlStringWithFormIdFlags(VTJSONStringOf(*element, "href"), VTJSONStringOf(*element, "formid"),
+                                 VTJSONStringOf(*element, "flags"));
   }
 }
 
@@ -237,13 +226,14 @@ void VTGenericTableViewController::fetchUpdateNotification(const platform::Notif
   lang::Ptr<VTGenericTableViewController> self(this);
   const json& info = notification.userInfo;
   platform::URL url;
-  if (info.is_object() && info.contains("url") && info["url"].is_string())
-    url = platform::URL(info["url"].get<std::string>());
+  if (const std::string* address = VTJSONText(info, "url"))
+    url = platform::URL(*address);
   else {
     VTCheckFailed("[VTGenericTableViewController] fetchUpdateNotification with no URL");
     url = m_currentUIDescription->_url();
   }
-  const int status = info.is_object() && info.contains("status") && info["status"].is_number() ? VTJSONInt(info["status"]) : -1;
+  const json* statusValue = VTJSONMember(info, "status");
+  const int status = statusValue && statusValue->is_number() ? VTJSONInt(*statusValue) : -1;
 
   if (url == m_currentUIDescription->_url()) {
     if (status == VTFetchURLCached) {
@@ -351,7 +341,8 @@ void VTGenericTableViewController::removeUnsupportedImagePickersFromUiDescriptio
     for (int g = 0; g < groups && !removed; ++g) {
       const int items = page->itemsInGroup(g);
       for (int i = 0; i < items; ++i) {
-        const int source = imageSourceOfFormId(stringOf(page->elementForItemInGroup(i, g), "formid"));
+        const json* element = page->elementForItemInGroup(i, g);
+        const int source = element ? imageSourceOfFormId(VTJSONStringOf(*element, "formid")) : -1;
         if (source < 0 || ui::ImagePickerController::isSourceTypeAvailable(ui::ImagePickerController::SourceType(source)))
           continue;
         page->removeElementForItemInGroup(i, g);

@@ -205,13 +205,14 @@ void VTGlobalNavController::fetchUpdateNotification(const platform::Notification
   const json& info = notification.userInfo;
   const platform::URL navPage(serviceBase() + KVTNavPageGlobalNav);
   platform::URL url;
-  if (info.is_object() && info.contains("url") && info["url"].is_string())
-    url = platform::URL(info["url"].get<std::string>());
+  if (const std::string* address = VTJSONText(info, "url"))
+    url = platform::URL(*address);
   else {
     VTCheckFailed("[VTGenericTableViewController] fetchUpdateNotification with no URL");
     url = navPage;
   }
-  const int status = info.is_object() && info.contains("status") && info["status"].is_number() ? VTJSONInt(info["status"]) : -1;
+  const json* statusValue = VTJSONMember(info, "status");
+  const int status = statusValue && statusValue->is_number() ? VTJSONInt(*statusValue) : -1;
 
   if (!m_startChallengeUrl.empty() && url == m_startChallengeUrl) {
     m_startChallengeUrl = platform::URL();
@@ -563,13 +564,13 @@ const json* VTGlobalNavController::skinItemForIdInPortrait(const std::string& it
     return nullptr;
   }
   const json& skin = portrait ? m_portraitSkin : m_landscapeSkin;
-  if (!skin.contains("items") || !skin["items"].is_array()) {
+  const json* items = VTJSONMember(skin, "items");
+  if (!items || !items->is_array()) {
     VTCheckFailed("[VTGlobalNavController] no items in skin");
     return nullptr;
   }
-  for (const json& item : skin["items"])
-    if (item.is_object() && item.contains("id") && item["id"].is_string() && item["id"].get<std::string>() == itemId)
-      return &item;
+  for (const json& item : *items)
+    if (const std::string* id = VTJSONText(item, "id"); id && *id == itemId) return &item;
   return nullptr;
 }
 
@@ -604,9 +605,10 @@ void VTGlobalNavController::keyboardWillAppearNotification(const platform::Notif
   if (!m_primaryViewController) return;
   m_primaryViewController->view()->setFrame(pageFrame());
   const json& info = notification.userInfo;
-  if (info.is_object() && info.contains("row") && info["row"].is_number() && info.contains("section") &&
-      info["section"].is_number()) {
-    const ui::IndexPath path(VTJSONInt(info["section"]), VTJSONInt(info["row"]));
+  const json* row = VTJSONMember(info, "row");
+  const json* section = VTJSONMember(info, "section");
+  if (row && row->is_number() && section && section->is_number()) {
+    const ui::IndexPath path(VTJSONInt(*section), VTJSONInt(*row));
     m_primaryViewController->tableView()->scrollToRowAtIndexPathAtScrollPosition(path, ui::TableView::SCROLL_POSITION_NONE,
                                                                                  true);
   }

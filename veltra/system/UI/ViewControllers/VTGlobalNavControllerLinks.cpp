@@ -42,8 +42,6 @@ bool hasScheme(const std::string& link) {
   return false;
 }
 
-bool has(const json& info, const char* key) { return info.is_object() && info.contains(key); }
-
 }  // namespace
 
 platform::URL VTGlobalNavController::urlForLink(const std::string& link) const {
@@ -64,9 +62,10 @@ platform::URL VTGlobalNavController::urlForLink(const std::string& link) const {
 
 void VTGlobalNavController::listItemSelectedNotification(const platform::Notification& notification) {
   const json& info = notification.userInfo;
-  if (!has(info, "url") || !info["url"].is_string()) return;
+  const std::string* address = VTJSONText(info, "url");
+  if (!address) return;
   lang::Ptr<VTGlobalNavController> self(this);
-  std::string link = info["url"].get<std::string>();
+  std::string link = *address;
   VTPrivateSession* session = VTPrivateSession::sharedInstance();
 
   if (link == "veltra://activateui" || link == "veltra://activateuiasguest") {
@@ -103,7 +102,7 @@ void VTGlobalNavController::listItemSelectedNotification(const platform::Notific
   VTFetchManager* manager = VTFetchManager::sharedInstance();
   lang::Ptr<VTUIDescription> page;
 
-  const bool asJson = has(info, "formsubmit"), urlEncoded = !asJson && has(info, "formsubmiturlencoded");
+  const bool asJson = VTJSONMember(info, "formsubmit"), urlEncoded = !asJson && VTJSONMember(info, "formsubmiturlencoded");
   if (formModel && (asJson || urlEncoded)) {
     manager->clearUrlFromCache(url);
     manager->clearUrlFromCache(shown);
@@ -114,7 +113,7 @@ void VTGlobalNavController::listItemSelectedNotification(const platform::Notific
   } else {
     static const char* const IMAGE_FLAGS[] = {"imagesubmitlibrary", "imagesubmitcamera", "imagesubmitalbum"};
     for (unsigned type = 0; type < 3; ++type) {
-      if (!has(info, IMAGE_FLAGS[type])) continue;
+      if (!VTJSONMember(info, IMAGE_FLAGS[type])) continue;
       manager->clearUrlFromCache(url);
       manager->clearUrlFromCache(shown);
       initiateImagePickerWithTypeAndUrlString(type, url.absoluteString());
@@ -127,7 +126,7 @@ void VTGlobalNavController::listItemSelectedNotification(const platform::Notific
     }
     if (!page) page = new VTUIDescription(url, PAGE_PRIORITY, 0);
   }
-  if (has(info, "nostackpush"))
+  if (VTJSONMember(info, "nostackpush"))
     pushViewOnTabAnimationNoStackPush(page, "", VTNavAnimationNone, true);
   else
     pushViewOnTabAnimationNoStackPush(page, "", VTNavAnimationFromRight, false);

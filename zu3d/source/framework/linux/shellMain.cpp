@@ -6,6 +6,7 @@
 #include <framework/AppController.h>
 #include <framework/MyEAGLView.h>
 #include <framework/Screenshot.h>
+#include <io/CommandLine.h>
 #include <io/KnownSettings.h>
 #include <io/Settings.h>
 #include <lang/Debug.h>
@@ -82,28 +83,43 @@ std::string suggestion(const std::string& name) {
 // before any is set. True when the command line asks for the help instead, wherever it
 // does. A value is never part of a message: it may be a key.
 bool takeOptions(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
-  std::vector<std::pair<std::string, std::string>> options;
+  // An option is a setting's name with its underscores as dashes, or as it is.
+  std::vector<std::string> names;
+  for (const io::KnownSettings::Entry& entry : io::KnownSettings::all()) {
+    std::string option = entry.name;
+    for (char& c : option)
+      if (c == '_') c = '-';
+    names.push_back(option);
+    if (option != entry.name) names.push_back(entry.name);
+  }
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.compare(0, 2, "--") != 0)
-      throw UsageError{"unexpected argument \"" + arg + "\": the options are --name=value"};
-    const std::size_t eq = arg.find('=');
-    const std::string given = arg.substr(0, eq);  // "--data-dir", as typed
-    std::string name = given.substr(2);
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    if (std::strcmp(argv[i], "--") == 0) throw UsageError{"unknown option --"};  // no end of options here
+  }
+  std::unique_ptr<io::CommandLine> line;
+  try {
+    line.reset(new io::CommandLine(argc, argv, names, {}, io::CommandLine::JOINED_ONLY));
+  } catch (const io::CommandLineError& e) {
+    if (e.kind == io::CommandLineError::NEEDS_VALUE)
+      throw UsageError{"the option " + e.option + " needs a value: " + e.option + "=VALUE"};
+    std::string name = e.option.substr(2);
     for (char& c : name)
       if (c == '-') c = '_';
-    const io::KnownSettings::Entry* entry = io::KnownSettings::find(name.c_str());
-    if (!entry) throw UsageError{"unknown option " + given + suggestion(name)};
-    if (eq == std::string::npos) throw UsageError{"the option " + given + " needs a value: " + given + "=VALUE"};
-    const std::string value = arg.substr(eq + 1);
+    throw UsageError{"unknown option " + e.option + suggestion(name)};
+  }
+  if (!line->positional().empty())
+    throw UsageError{"unexpected argument \"" + line->positional().front() + "\": the options are --name=value"};
+  std::vector<std::pair<std::string, std::string>> options;
+  for (const auto& option : line->options()) {
+    std::string name = option.first;
+    for (char& c : name)
+      if (c == '-') c = '_';
     try {
-      io::KnownSettings::check(*entry, lang::String(value.c_str()));
+      io::KnownSettings::check(*io::KnownSettings::find(name.c_str()), lang::String(option.second.c_str()));
     } catch (const lang::Exception& e) {
-      throw UsageError{messageOf(e) + " (the option " + given + ")"};
+      throw UsageError{messageOf(e) + " (the option --" + option.first + ")"};
     }
-    options.emplace_back(name, value);
+    options.emplace_back(name, option.second);
   }
   for (const auto& option : options) io::Settings::instance().setOverride(option.first.c_str(), option.second.c_str());
   return false;

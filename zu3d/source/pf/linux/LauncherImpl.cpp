@@ -1,6 +1,6 @@
 #include "LauncherImpl.h"
 
-#include <platform/url.h>
+#include <platform/urlopener.h>
 
 #include <string>
 

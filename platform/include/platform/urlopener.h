@@ -1,7 +1,8 @@
-#ifndef PLATFORM_URL_H
-#define PLATFORM_URL_H
+#ifndef PLATFORM_URLOPENER_H
+#define PLATFORM_URLOPENER_H
 
-// Opening a URL in the desktop's own program for it (the browser, the mail program).
+// The URL opener: opening a URL in the desktop's own program for it (the browser, the
+// mail program). Parsed addresses are platform::URL (urlconnection.h).
 //
 // Back ends, chosen once by name (the application's back end chooses the one of the
 // same name when it is created; until then URLs are recorded):
@@ -31,9 +32,9 @@ bool openURL(const std::string& url);
 
 /// Makes the back end of that name ("sdl" or "headless") serve openURL from now on.
 /// Returns false, changing nothing, for an unknown name.
-bool selectURLBackend(const char* name);
+bool selectURLOpenerBackend(const char* name);
 /// The name of the back end that serves openURL.
-const char* urlBackendName();
+const char* urlOpenerBackendName();
 
 /// The URLs the recording back end was given, oldest first.
 std::vector<std::string> recordedURLs();

@@ -1,8 +1,9 @@
-// The URL facility: which URLs may be handed on, and the back-end table.
+// The URL opener: which URLs may be handed on, and the back-end table.
 
-#include "url/url_backend.h"
+#include "urlopener/urlopener_backend.h"
 
-#include <platform/url.h>
+#include <platform/urlconnection.h>
+#include <platform/urlopener.h>
 
 #include <cstring>
 
@@ -10,26 +11,16 @@ namespace platform {
 
 namespace {
 
-const UrlBackend* const s_backends[] = {
-    &sdl::urlBackend,
-    &headless::urlBackend,
+const URLOpenerBackend* const s_backends[] = {
+    &sdl::urlOpenerBackend,
+    &headless::urlOpenerBackend,
 };
 
 // Until an application chooses, URLs are only recorded: a program that never made an
 // application (a test) must not reach the desktop.
-const UrlBackend* s_current = &headless::urlBackend;
+const URLOpenerBackend* s_current = &headless::urlOpenerBackend;
 
 const std::size_t MAX_URL_LENGTH = 4096;
-
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// The unreserved and reserved characters of a URL; "%" is checked on its own.
-bool isURLCharacter(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return c != '\0' && std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
-}
 
 // The length of the scheme prefix ("http://", "https://" or "mailto:") that url starts
 // with, in any case, or 0.
@@ -45,16 +36,7 @@ std::size_t schemeLength(const std::string& url) {
 }  // namespace
 
 bool isOpenableURL(const std::string& url) {
-  if (url.empty() || url.size() > MAX_URL_LENGTH) return false;
-  for (std::size_t i = 0; i < url.size(); ++i) {
-    char c = url[i];
-    if (c == '%') {
-      if (i + 2 >= url.size() || !isHexDigit(url[i + 1]) || !isHexDigit(url[i + 2])) return false;
-      i += 2;
-    } else if (!isURLCharacter(c)) {
-      return false;
-    }
-  }
+  if (url.empty() || url.size() > MAX_URL_LENGTH || !URL::hasOnlyURLCharacters(url)) return false;
   std::size_t prefix = schemeLength(url);
   if (prefix == 0) return false;
   // http and https need a host: the authority up to the path, query or fragment. mailto
@@ -69,9 +51,9 @@ bool openURL(const std::string& url) {
   return s_current->open(url);
 }
 
-bool selectURLBackend(const char* name) {
+bool selectURLOpenerBackend(const char* name) {
   if (!name) return false;
-  for (const UrlBackend* backend : s_backends) {
+  for (const URLOpenerBackend* backend : s_backends) {
     if (std::strcmp(backend->name, name) == 0) {
       s_current = backend;
       return true;
@@ -80,6 +62,6 @@ bool selectURLBackend(const char* name) {
   return false;
 }
 
-const char* urlBackendName() { return s_current->name; }
+const char* urlOpenerBackendName() { return s_current->name; }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The desktop's URL back end: the URL goes to xdg-open, which finds the desktop's
+// The URL opener's desktop back end: the URL goes to xdg-open, which finds the desktop's
 // program for it.
 //
 // xdg-open is started with posix_spawnp and an argument vector, so the URL is one
@@ -7,7 +7,7 @@
 // standard input is /dev/null. xdg-open may wait for the browser it starts, so it is
 // not waited for here: a detached thread reaps it whenever it ends.
 
-#include "url/url_backend.h"
+#include "urlopener/urlopener_backend.h"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -47,7 +47,7 @@ bool open(const std::string& url) {
 
 }  // namespace
 
-const UrlBackend urlBackend = {"sdl", &open};
+const URLOpenerBackend urlOpenerBackend = {"sdl", &open};
 
 }  // namespace sdl
 }  // namespace platform

@@ -1,8 +1,8 @@
-// The recording URL back end: opens nothing, keeps every URL it is given.
+// The URL opener's recording back end: opens nothing, keeps every URL it is given.
 
-#include "url/url_backend.h"
+#include "urlopener/urlopener_backend.h"
 
-#include <platform/url.h>
+#include <platform/urlopener.h>
 
 #include <vector>
 
@@ -24,7 +24,7 @@ std::vector<std::string> recordedURLs() { return s_recorded; }
 void clearRecordedURLs() { s_recorded.clear(); }
 
 namespace headless {
-const UrlBackend urlBackend = {"headless", &record};
+const URLOpenerBackend urlOpenerBackend = {"headless", &record};
 }
 
 }  // namespace platform
