@@ -2,6 +2,7 @@
 
 #include <platform/cookies.h>
 #include <platform/files.h>
+#include <platform/runloop.h>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -57,8 +58,6 @@ std::string defaultPath(const std::string& requestPath) {
   return slash == 0 ? "/" : requestPath.substr(0, slash);
 }
 
-double wallClock() { return double(std::time(nullptr)); }
-
 }  // namespace
 
 CookieStore& CookieStore::shared() {
@@ -68,7 +67,7 @@ CookieStore& CookieStore::shared() {
 
 void CookieStore::setCookiesFromHeaders(const std::vector<std::string>& values, const URL& url) {
   if (url.empty()) return;
-  const double now = wallClock();
+  const double now = RunLoop::main().wallTime();
   const std::string host = lower(url.host());
   bool changed = false;
   for (const std::string& value : values) {
@@ -134,14 +133,14 @@ void CookieStore::setCookie(const Cookie& cookie) {
   auto same = [&](const Cookie& c) { return c.name == cookie.name && c.domain == cookie.domain && c.path == cookie.path; };
   m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(), same), m_cookies.end());
   m_cookies.push_back(cookie);
-  prune(wallClock());
+  prune(RunLoop::main().wallTime());
   save();
 }
 
 std::vector<Cookie> CookieStore::cookiesForURL(const URL& url) const {
   std::vector<Cookie> found;
   if (url.empty()) return found;
-  const double now = wallClock();
+  const double now = RunLoop::main().wallTime();
   const std::string host = lower(url.host());
   const bool https = url.scheme() == "https";
   for (const Cookie& c : m_cookies) {
@@ -198,7 +197,7 @@ void CookieStore::setStorageFile(const std::string& path) {
   text << in.rdbuf();
   const nlohmann::json stored = nlohmann::json::parse(text.str(), nullptr, false);
   if (!stored.is_array()) return;
-  const double now = wallClock();
+  const double now = RunLoop::main().wallTime();
   for (const nlohmann::json& item : stored) {
     if (!item.is_object()) continue;
     Cookie c;
