@@ -21,6 +21,8 @@ const UrlBackend* s_current = &headless::urlBackend;
 
 const std::size_t MAX_URL_LENGTH = 4096;
 
+std::size_t s_handedOn = 0;
+
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -66,8 +68,11 @@ bool isOpenableURL(const std::string& url) {
 
 bool openURL(const std::string& url) {
   if (!isOpenableURL(url)) return false;
+  ++s_handedOn;
   return s_current->open(url);
 }
+
+std::size_t handedOnURLCount() { return s_handedOn; }
 
 bool selectURLBackend(const char* name) {
   if (!name) return false;
