@@ -77,7 +77,9 @@ class VeltraTest : public ::testing::Test {
     platform::CookieStore::shared().setStorageFile("");
     platform::CookieStore::shared().deleteAllCookies();
     VTServiceConfig::install(config());
-    setTimeout(5.0);
+    // Far beyond what an answer takes on a loaded machine under a sanitizer: a test that
+    // wants a time-out sets a short limit and has the fake hold its answer longer.
+    setTimeout(60.0);
   }
 
   void TearDown() override {
