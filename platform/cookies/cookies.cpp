@@ -2,6 +2,7 @@
 
 #include <platform/cookies.h>
 #include <platform/files.h>
+#include <platform/runloop.h>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -59,8 +60,6 @@ std::string defaultPath(const std::string& requestPath) {
   return slash == 0 ? "/" : requestPath.substr(0, slash);
 }
 
-double wallClock() { return double(std::time(nullptr)); }
-
 }  // namespace
 
 CookieStore& CookieStore::shared() {
@@ -70,7 +69,7 @@ CookieStore& CookieStore::shared() {
 
 void CookieStore::setCookiesFromHeaders(const std::vector<std::string>& values, const URL& url) {
   if (url.empty()) return;
-  const double now = wallClock();
+  const double now = RunLoop::main().wallTime();
   const std::string host = lower(url.host());
   bool changed = false;
   for (const std::string& value : values) {
@@ -135,7 +134,7 @@ void CookieStore::setCookiesFromHeaders(const std::vector<std::string>& values, 
 std::vector<Cookie> CookieStore::cookiesForURL(const URL& url) const {
   std::vector<Cookie> found;
   if (url.empty()) return found;
-  const double now = wallClock();
+  const double now = RunLoop::main().wallTime();
   const std::string host = lower(url.host());
   const bool https = url.scheme() == "https";
   for (const Cookie& c : m_cookies) {
@@ -190,7 +189,7 @@ void CookieStore::setStorageFile(const std::string& path) {
   if (!readFile(path, MAX_COOKIE_FILE_BYTES, text)) return;
   const nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
   if (!stored.is_array()) return;
-  const double now = wallClock();
+  const double now = RunLoop::main().wallTime();
   for (const nlohmann::json& item : stored) {
     if (!item.is_object()) continue;
     Cookie c;

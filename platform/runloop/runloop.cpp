@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+#include <time.h>
+
 namespace platform {
 
 namespace {
@@ -14,6 +16,12 @@ namespace {
 double monotonicSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double systemWallSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 }  // namespace
@@ -26,6 +34,10 @@ RunLoop& RunLoop::main() {
 double RunLoop::now() const { return m_clock ? m_clock() : monotonicSeconds(); }
 
 void RunLoop::setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+
+double RunLoop::wallTime() const { return m_wallClock ? m_wallClock() : systemWallSeconds(); }
+
+void RunLoop::setWallClock(std::function<double()> clock) { m_wallClock = std::move(clock); }
 
 std::shared_ptr<Timer> RunLoop::scheduleTimer(double seconds, bool repeats, std::function<void()> call) {
   auto timer = std::make_shared<Timer>();

@@ -22,6 +22,8 @@ const URLOpenerBackend* s_current = &headless::urlOpenerBackend;
 
 const std::size_t MAX_URL_LENGTH = 4096;
 
+std::size_t s_handedOn = 0;
+
 // The length of the scheme prefix ("http://", "https://" or "mailto:") that url starts
 // with, in any case, or 0.
 std::size_t schemeLength(const std::string& url) {
@@ -48,8 +50,11 @@ bool isOpenableURL(const std::string& url) {
 
 bool openURL(const std::string& url) {
   if (!isOpenableURL(url)) return false;
+  ++s_handedOn;
   return s_current->open(url);
 }
+
+std::size_t handedOnURLCount() { return s_handedOn; }
 
 bool selectURLOpenerBackend(const char* name) {
   if (!name) return false;

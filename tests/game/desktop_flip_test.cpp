@@ -13,10 +13,10 @@
 #include <pf/AccelerometerImpl.h>
 #include <platform/application.h>
 #include <platform/desktop.h>
+#include <support/Waiting.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -49,15 +49,9 @@ class DesktopFlipTest : public zutest::VeltraTest {
     VeltraTest::TearDown();
   }
 
-  // Runs the loop until done holds; false when it does not within a minute (a safety
-  // net only: every wait below ends on a state the program reports).
+  // Runs the loop until done holds (false only when it never does).
   bool runUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      m_application->runOnce(20);
-    }
-    return true;
+    return zutest::waitUntil(done, [&] { m_application->runOnce(20); });
   }
 
   int orientation() const { return int(m_controller.context()->orientation()); }

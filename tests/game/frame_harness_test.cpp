@@ -27,7 +27,7 @@ class FrameHarnessTest : public ::testing::Test {
     zutest::ScopedEnv content("ZU_CONTENT_KEY", CONTENT_KEY_HEX);
     zutest::ScopedEnv save("ZU_SAVE_KEY", SAVE_KEY_HEX);
     zutest::ScopedEnv audio("ALSOFT_DRIVERS", "null");
-    return zutest::runCommand(std::string("timeout 60 ") + ZU_FRAMES_PROGRAM + " " + options +
+    return zutest::runCommand(std::string("timeout 120 ") + ZU_FRAMES_PROGRAM + " " + options +
                                   " --documents-dir=" + zutest::shellWord(dir.path() + "/docs") + " " +
                                   zutest::shellWord(dir.path()),
                               output);

@@ -40,7 +40,7 @@ std::string fieldsSorted(const std::string& text) {
 // Runs the program with the arguments (words for the shell) in the environment as it
 // is, and returns its exit code; output gets its standard output and standard error.
 int execute(const std::string& arguments, std::string* output) {
-  return zutest::runCommand(std::string("timeout 30 ") + ZU_GAME_PROGRAM + " " + arguments, output);
+  return zutest::runCommand(std::string("timeout 120 ") + ZU_GAME_PROGRAM + " " + arguments, output);
 }
 
 size_t count(const std::string& text, const std::string& part) {

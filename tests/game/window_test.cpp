@@ -12,10 +12,10 @@
 #include <platform/application.h>
 #include <platform/desktop.h>
 #include <platform/folders.h>
+#include <support/Waiting.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -66,15 +66,8 @@ TEST_F(GameWindowTest, AScriptErrorStopsTheFramesTheTitleSaysWhyAndClosingStillE
   } catch (const platform::ApplicationError& error) {
     GTEST_SKIP() << "the desktop back end cannot start here: " << error.what();
   }
-  // Runs the loop until pred holds; false after a minute.
-  auto runUntil = [&](auto pred) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      application->runOnce(20);
-    }
-    return true;
-  };
+  // Runs the loop until pred holds (false only when it never does).
+  auto runUntil = [&](auto pred) { return zutest::waitUntil(pred, [&] { application->runOnce(20); }); };
 
   ::testing::internal::CaptureStderr();
   application->launch(controller);

@@ -2,6 +2,7 @@
 // cookies in a file.
 
 #include <platform/cookies.h>
+#include <platform/runloop.h>
 
 #include <support/TempFolder.h>
 
@@ -16,6 +17,7 @@ using platform::URL;
 
 class CookieStoreTest : public ::testing::Test {
  protected:
+  void TearDown() override { platform::RunLoop::main().setWallClock(nullptr); }
   CookieStore m_store = CookieStore();
 };
 
@@ -52,6 +54,17 @@ TEST_F(CookieStoreTest, ReplacesByNameDomainAndPathAndDeletesWithAnExpiredDate) 
   EXPECT_EQ(m_store.cookieHeaderForURL(URL("https://h/veltra/b")), "t=2; s=3");
   m_store.setCookiesFromHeaders({"t=; Max-Age=-1; Path=/veltra/"}, from);
   EXPECT_EQ(m_store.cookieHeaderForURL(URL("https://h/veltra/b")), "s=3");
+}
+
+TEST_F(CookieStoreTest, CookiesExpireAtTheirSecondOnTheWallClock) {
+  double wall = 1445412480;  // Wed, 21 Oct 2015 07:28:00 GMT
+  platform::RunLoop::main().setWallClock([&wall] { return wall; });
+  m_store.setCookiesFromHeaders({"age=1; Max-Age=3600; Path=/", "date=2; Expires=Wed, 21 Oct 2015 08:28:00 GMT; Path=/"},
+                                URL("https://h/"));
+  wall += 3600 - 1.0 / 1024;
+  EXPECT_EQ(m_store.cookieHeaderForURL(URL("https://h/")), "age=1; date=2");
+  wall += 1.0 / 1024;
+  EXPECT_EQ(m_store.cookieHeaderForURL(URL("https://h/")), "");
 }
 
 TEST_F(CookieStoreTest, LongerPathsComeFirst) {

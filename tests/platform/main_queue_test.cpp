@@ -3,6 +3,8 @@
 
 #include <platform/main_queue.h>
 
+#include <support/Waiting.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,7 +25,7 @@ TEST(MainQueue, WorkFromAnotherThreadRunsOnTheMainThreadAndTheAskerWaits) {
     EXPECT_TRUE(queue->performAndWait([&] { ranOn = std::this_thread::get_id(); }));
     returned = true;
   });
-  ASSERT_TRUE(queue->waitAndServeOne(5000));
+  ASSERT_TRUE(queue->waitAndServeOne(zutest::SAFETY_NET_MS));
   asker.join();
   EXPECT_TRUE(returned);
   EXPECT_EQ(std::this_thread::get_id(), ranOn);
@@ -66,7 +68,7 @@ TEST(MainQueue, AnExceptionGoesToTheServerAndStillReleasesTheAsker) {
   auto queue = std::make_shared<MainQueue>();
   std::atomic<bool> result{false};
   std::thread asker([&] { result = queue->performAndWait([] { throw std::runtime_error("work failed"); }); });
-  ASSERT_TRUE(queue->waitForWork(5000));
+  ASSERT_TRUE(queue->waitForWork(zutest::SAFETY_NET_MS));
   EXPECT_THROW(queue->serveOne(), std::runtime_error);
   asker.join();
   EXPECT_TRUE(result);
@@ -77,7 +79,7 @@ TEST(MainQueue, WakeHandlerHearsArrivals) {
   std::atomic<int> wakes{0};
   queue->setWakeHandler([&] { ++wakes; });
   std::thread asker([&] { queue->performAndWait([] {}); });
-  ASSERT_TRUE(queue->waitAndServeOne(5000));
+  ASSERT_TRUE(queue->waitAndServeOne(zutest::SAFETY_NET_MS));
   asker.join();
   EXPECT_EQ(1, wakes);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class RunLoopTest : public ::testing::Test {
   void TearDown() override {
     loop().reset();
     loop().setClock(nullptr);
+    loop().setWallClock(nullptr);
   }
   static platform::RunLoop& loop() { return platform::RunLoop::main(); }
   void advance(double seconds) {
@@ -109,6 +111,19 @@ TEST_F(RunLoopTest, SourcesArePolledEachTurnAndMayRemoveThemselves) {
   loop().runDue();
   loop().runDue();
   EXPECT_EQ(source.polls, 3);
+}
+
+TEST_F(RunLoopTest, TheWallClockIsTheSystemsDateUnlessSet) {
+  const double before = double(std::time(nullptr));
+  const double read = loop().wallTime();
+  const double after = double(std::time(nullptr));
+  EXPECT_GE(read, before);
+  EXPECT_LT(read, after + 1);
+  loop().setWallClock([] { return 1e9; });
+  EXPECT_EQ(loop().wallTime(), 1e9);
+  EXPECT_EQ(loop().now(), 100.0);  // the loop's own clock is apart
+  loop().setWallClock(nullptr);
+  EXPECT_GE(loop().wallTime(), after);
 }
 
 TEST_F(RunLoopTest, RunUntilStopsWhenDoneOrOutOfTime) {

@@ -5,6 +5,7 @@
 
 #include <support/ScopedEnv.h>
 #include <support/TempFolder.h>
+#include <support/Waiting.h>
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,16 @@ class DesktopURLTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(platform::selectURLOpenerBackend("sdl")); }
   void TearDown() override { platform::selectURLOpenerBackend("headless"); }
 
-  // What the stand-in wrote, once it has; "<missing>" after five seconds.
+  // What the stand-in wrote, once it has; "<missing>" when it never does.
   std::string waitForFile(const std::string& path) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      const std::string seen = zutest::exists(path) ? zutest::readFile(path) : "";
-      if (!seen.empty() && seen.back() == '\n') return seen;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return "<missing>";
+    std::string seen;
+    const bool written = zutest::waitUntil(
+        [&] {
+          seen = zutest::exists(path) ? zutest::readFile(path) : "";
+          return !seen.empty() && seen.back() == '\n';
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    return written ? seen : "<missing>";
   }
 
   zutest::TempFolder folder;
@@ -56,15 +58,16 @@ TEST_F(DesktopURLTest, TheURLIsOneArgumentAndNothingInItRuns) {
 }
 
 TEST_F(DesktopURLTest, RefusedURLsNeverReachTheDesktop) {
-  zutest::writeFile(folder / "xdg-open", "#!/bin/sh\ntouch '" + folder / "ran" + "'\n");
+  zutest::writeFile(folder / "xdg-open", "#!/bin/sh\n");
   chmod((folder / "xdg-open").c_str(), 0700);
   const char* path = std::getenv("PATH");
   zutest::ScopedEnv env("PATH", (folder.path() + ":" + (path ? path : "")).c_str());
+  const std::size_t before = platform::handedOnURLCount();
   EXPECT_FALSE(platform::openURL("file:///etc/passwd"));
   EXPECT_FALSE(platform::openURL("--help"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  struct stat info {};
-  EXPECT_NE(0, stat((folder / "ran").c_str(), &info));
+  EXPECT_EQ(platform::handedOnURLCount(), before);
+  EXPECT_TRUE(platform::openURL("https://example.com/"));  // the count sees what is handed on
+  EXPECT_EQ(platform::handedOnURLCount(), before + 1);
 }
 
 TEST_F(DesktopURLTest, WithoutXdgOpenNothingIsHandedOn) {

@@ -8,6 +8,7 @@
 #include <fakeservice/Certificates.h>
 #include <fakeservice/FakeVeltraService.h>
 #include <support/TempFolder.h>
+#include <support/Waiting.h>
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,8 @@ class URLConnectionTest : public ::testing::Test {
   Recorder& run(const URLRequest& request, Recorder& recorder) {
     auto c = URLConnection::start(request, &recorder);
     EXPECT_TRUE(c != nullptr);
-    platform::RunLoop::main().runUntil([&] { return recorder.ended() || URLConnection::activeCount() == 0; }, 10.0);
+    platform::RunLoop::main().runUntil([&] { return recorder.ended() || URLConnection::activeCount() == 0; },
+                                       zutest::SAFETY_NET_SECONDS);
     return recorder;
   }
   URLRequest get(const std::string& url) {

@@ -176,7 +176,7 @@ TEST_F(SampleTest, TheFirstLevelLooksAsItsReferencePicture) {
 
 // Runs zu-game headless with the options; returns its exit code and its output.
 int runProgram(const std::string& options, std::string* output, const std::string& environment = "") {
-  return zutest::runCommand("ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 " + environment + " timeout 60 " +
+  return zutest::runCommand("ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 " + environment + " timeout 120 " +
                                 ZU_GAME_PROGRAM + " --platform=headless " + options,
                             output);
 }

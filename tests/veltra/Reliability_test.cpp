@@ -2,6 +2,8 @@
 // injected faults of mixed kinds, the service refuses connections for moments, and the
 // process is killed and started again twice. At the end every post has reached the
 // service or is still queued, and no post whose success the client saw was sent again.
+// Every wait ends on the state it waits for, so a slow or loaded machine only makes the
+// run longer.
 
 #include "VeltraTestFixture.h"
 
@@ -43,19 +45,21 @@ class ReliabilityTest : public VeltraTest {
     look();
   }
 
+  // Whether every queued post has failed twice and waits for a retry of all.
+  bool allParked() {
+    for (const auto& r : posts()->_serverDataArray())
+      if (r->_networkOpInProgress() || r->_networkOpAttemptCount() < 2) return false;
+    return true;
+  }
+
   // Runs until count successes were seen, or the queue is empty; parked posts are
   // retried as an opening of the interface would.
-  void runFor(size_t successes, double seconds) {
-    runUntil(
-        [&] {
-          look();
-          bool parked = !posts()->_serverDataArray().empty();
-          for (const auto& r : posts()->_serverDataArray())
-            if (r->_networkOpInProgress() || r->_networkOpAttemptCount() < 2) parked = false;
-          if (parked) posts()->retryAllPosts();
-          return m_succeeded.size() >= successes || posts()->_serverDataArray().empty();
-        },
-        seconds);
+  void runFor(size_t successes) {
+    ASSERT_TRUE(runUntil([&] {
+      look();
+      if (!posts()->_serverDataArray().empty() && allParked()) posts()->retryAllPosts();
+      return m_succeeded.size() >= successes || posts()->_serverDataArray().empty();
+    }));
   }
 
   // Kills the process while posts are still queued; they come back from the archive.
@@ -68,9 +72,15 @@ class ReliabilityTest : public VeltraTest {
     EXPECT_EQ(posts()->_serverDataArray().size(), queued);
   }
 
+  // The service refuses connections until every post still queued has been refused
+  // twice (or got through before), then takes them again.
   void refuseForAMoment() {
     m_fake.setDown(true);
-    runUntil([] { return false; }, 0.03);
+    posts()->retryAllPosts();
+    EXPECT_TRUE(runUntil([&] {
+      look();
+      return allParked();
+    }));
     m_fake.setDown(false);
   }
 
@@ -79,8 +89,12 @@ class ReliabilityTest : public VeltraTest {
 };
 
 TEST_F(ReliabilityTest, NoPostIsLostAndNoSeenSuccessIsSentAgain) {
-  setTimeout(0.1);
-  m_fake.setDelaySeconds(0.25);
+  // Far more time than an answer needs on a loaded machine; a delayed answer is held
+  // longer still, so the client gives up on those by the test's choice. (An answer slower
+  // than the limit would only add a failure, which the run allows for.)
+  const double timeout = 2.0;
+  setTimeout(timeout);
+  m_fake.setDelaySeconds(timeout + 1.0);
   std::mt19937 random(2024);
   std::vector<Fault> faults;  // by request, in the order the service saw them
   m_fake.setFaultChooser([&](const fakeservice::RecordedRequest&) {
@@ -96,15 +110,15 @@ TEST_F(ReliabilityTest, NoPostIsLostAndNoSeenSuccessIsSentAgain) {
   startClient();
 
   post(0, 100);
-  runFor(40, 10.0);
+  runFor(40);
   killAndStartAgain();
 
   post(100, 200);
-  runFor(110, 10.0);
+  runFor(110);
   killAndStartAgain();
 
   post(200, 300);
-  runFor(300, 20.0);
+  runFor(300);
   runUntilIdle();
   look();
   m_fake.setFaultChooser(nullptr);  // it refers to this test's locals

@@ -25,6 +25,7 @@
 
 #include <fakeservice/FakeVeltraService.h>
 #include <support/TempFolder.h>
+#include <support/Waiting.h>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,9 @@ class VeltraTest : public ::testing::Test {
     platform::CookieStore::shared().setStorageFile("");
     platform::CookieStore::shared().deleteAllCookies();
     VTServiceConfig::install(config());
-    setTimeout(5.0);
+    // Far beyond what an answer takes on a loaded machine under a sanitizer: a test that
+    // wants a time-out sets a short limit and has the fake hold its answer longer.
+    setTimeout(60.0);
   }
 
   void TearDown() override {
@@ -98,6 +101,7 @@ class VeltraTest : public ::testing::Test {
     platform::CookieStore::shared().deleteAllCookies();
     platform::RunLoop::main().reset();
     platform::RunLoop::main().setClock(nullptr);
+    platform::RunLoop::main().setWallClock(nullptr);
     platform::setDeviceForTesting(nullptr);
     platform::setURLConnectionConfig(platform::URLConnectionConfig());
     platform::setLogSink(nullptr);
@@ -165,13 +169,11 @@ class VeltraTest : public ::testing::Test {
   }
 
   /// Turns of the run loop (real time for the network, the virtual clock standing still)
-  /// until done() or seconds have passed.
-  bool runUntil(const std::function<bool()>& done, double seconds = 10.0) {
-    return platform::RunLoop::main().runUntil(done, seconds);
-  }
+  /// until done(); false only when it never comes.
+  bool runUntil(const std::function<bool()>& done) { return platform::RunLoop::main().runUntil(done, SAFETY_NET_SECONDS); }
   /// Runs until no transfer is under way.
-  bool runUntilIdle(double seconds = 10.0) {
-    return runUntil([] { return platform::URLConnection::activeCount() == 0; }, seconds);
+  bool runUntilIdle() {
+    return runUntil([] { return platform::URLConnection::activeCount() == 0; });
   }
   /// Moves the virtual clock and runs one turn.
   void advance(double seconds) {

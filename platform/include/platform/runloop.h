@@ -7,7 +7,9 @@
 // The application's frame loop calls runDue() once per frame; a program without frames,
 // or a test, calls runUntil(). Time is read from the loop's clock: a monotonic clock in
 // seconds, or, in tests, a virtual clock that the test moves itself, so timers of minutes
-// fire without waiting.
+// fire without waiting. Beside it is the wall clock, the one source of dates (seconds
+// since 1970) for everything the program stores or compares with a stored date; tests
+// may set it too, to meet a date's boundary exactly.
 //
 // Everything here belongs to the main thread: schedule, invalidate and run only there.
 
@@ -66,6 +68,13 @@ class RunLoop {
   /// monotonic clock. For tests.
   void setClock(std::function<double()> clock);
 
+  /// Seconds since 1 January 1970 (UTC) on the wall clock: time stamps of records, the
+  /// sign-in time, cookies' expiry. Unlike now(), it may jump when the system's date is
+  /// set.
+  double wallTime() const;
+  /// Replaces the wall clock; an empty function restores the system's. For tests.
+  void setWallClock(std::function<double()> clock);
+
   /// Schedules call for the first turn that runs seconds or more from now, and then
   /// every seconds when repeats (a repeating timer needs seconds above 0; with 0 it fires
   /// once). A repeating timer that falls behind fires once and is rescheduled after the
@@ -99,6 +108,7 @@ class RunLoop {
   RunLoop() = default;
 
   std::function<double()> m_clock;                    // empty: monotonic clock
+  std::function<double()> m_wallClock;                // empty: the system's date
   std::vector<std::shared_ptr<Timer>> m_timers;       // scheduled, in no order
   std::vector<std::function<void()>> m_later;         // work for the next turn
   std::vector<Source*> m_sources;                     // borrowed

@@ -14,6 +14,7 @@
 // refused before it reaches a back end, so no text from a script or a server can make
 // the desktop run a program or open a file. Main thread only.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ bool isOpenableURL(const std::string& url);
 /// openable (isOpenableURL) or the back end could not hand it on; true once the
 /// back end has handed it on (or recorded it).
 bool openURL(const std::string& url);
+
+/// How many URLs openURL has handed to a back end (whichever it was) since the program
+/// started. For tests: a refused URL leaves it as it was.
+std::size_t handedOnURLCount();
 
 /// Makes the back end of that name ("sdl" or "headless") serve openURL from now on.
 /// Returns false, changing nothing, for an unknown name.

@@ -46,6 +46,14 @@ class PostManagerTest : public VeltraTest {
     for (const json& coder : root) urls.push_back(VTAbstractServerData::initWithCoder(coder)->_url().absoluteString());
     return urls;
   }
+  // The post is queued and no connection was started for it (nor for anything else).
+  void expectHeld(const VTAbstractServerData* record) {
+    ASSERT_EQ(posts()->_serverDataArray().size(), 1u);
+    EXPECT_EQ(posts()->_serverDataArray()[0].ptr(), record);
+    EXPECT_FALSE(record->_networkOpInProgress());
+    EXPECT_EQ(record->_networkOpAttemptCount(), 0);
+    EXPECT_EQ(platform::URLConnection::activeCount(), 0u);
+  }
   int inProgress() {
     int n = 0;
     for (const auto& r : posts()->_serverDataArray()) n += r->_networkOpInProgress();
@@ -151,8 +159,10 @@ TEST_F(PostManagerTest, SettingTwoHaltsPostingButNotTheArchive) {
   analytics({{"k", 0}});
   ASSERT_TRUE(drained());
   session->activateVeltraSettingValue(2, "YES");
-  analytics({{"k", 1}});
-  runUntil([] { return false; }, 0.05);
+  lang::Ptr<VTAnalyticData> held = analytics({{"k", 1}});
+  advance(1);
+  advance(1);
+  expectHeld(held);
   EXPECT_EQ(m_fake.requestCount(), 1u);
   EXPECT_EQ(archived().size(), 1u);
   session->activateVeltraSettingValue(2, "NO");
@@ -163,8 +173,10 @@ TEST_F(PostManagerTest, SettingTwoHaltsPostingButNotTheArchive) {
 TEST_F(PostManagerTest, OfflineNothingGoesUntilTheHostIsReachable) {
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   advance(0);
-  analytics({{"k", 1}});
-  runUntil([] { return false; }, 0.05);
+  lang::Ptr<VTAnalyticData> held = analytics({{"k", 1}});
+  advance(1);
+  advance(1);
+  expectHeld(held);
   EXPECT_EQ(m_fake.requestCount(), 0u);
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   ASSERT_TRUE(drained());

@@ -187,10 +187,10 @@ TEST_F(TransportTest, ClearDelegateCancelsTheOperation) {
   page->initiateGetWithDelegate(&recorder);
   EXPECT_TRUE(page->_networkOpInProgress());
   page->clearDelegate();
-  EXPECT_EQ(platform::URLConnection::activeCount(), 0u);
-  runUntil([] { return false; }, 0.3);
-  EXPECT_TRUE(recorder.statuses.empty());
+  EXPECT_EQ(platform::URLConnection::activeCount(), 0u);  // nothing is left to answer
   EXPECT_FALSE(page->_networkOpInProgress());
+  advance(1);
+  EXPECT_TRUE(recorder.statuses.empty());
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 
 namespace {
 
@@ -108,7 +107,9 @@ TEST_F(SessionTest, FirstRunAnalyticsAfterOneMinute) {
 
 TEST_F(SessionTest, AnalyticsCarryThePreviousRun) {
   store()[VTDataStoreKeyCurrentSessionMinutes] = 12;
-  store()[VTDataStoreKeyLastSessionInterval] = double(std::time(nullptr)) - 30 * 60 - 5;
+  const double wall = 1700000000.0;
+  platform::RunLoop::main().setWallClock([wall] { return wall; });
+  store()[VTDataStoreKeyLastSessionInterval] = wall - (31 * 60 - 1.0 / 1024);  // cut towards zero: 30
   VTDataStore::sharedInstance()->writeToFile();
   restart();
   startSession();

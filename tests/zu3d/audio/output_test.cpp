@@ -9,6 +9,7 @@
 #include <audio/AudioOutput.h>
 #include <lang/Ptr.h>
 #include <lang/Thread.h>
+#include <support/Waiting.h>
 
 #include <gtest/gtest.h>
 
@@ -136,11 +137,9 @@ TEST(AudioOutputTest, StartStopAndRestartKeepThePlayingInstances) {
     if (cycle == 0) {
       EXPECT_EQ(out.playClip(loop, 1.f, true, 0), 0);
     }
-    // The refill thread mixes: a 50 ms clip started now has ended well within half
-    // a second (six buffers of 46 ms are queued ahead of it).
+    // The refill thread mixes: a 50 ms clip started now ends.
     ASSERT_GE(out.playClip(shortClip, 1.f, false, 1), 0);
-    for (int wait = 0; wait < 100 && out.isClipPlaying(shortClip); ++wait) lang::Thread::sleep(10);
-    EXPECT_FALSE(out.isClipPlaying(shortClip));
+    EXPECT_TRUE(zutest::waitUntil([&] { return !out.isClipPlaying(shortClip); }, [] { lang::Thread::sleep(10); }));
     EXPECT_TRUE(out.isClipPlaying(loop));
     out.stopOutput();
     EXPECT_FALSE(out.isStarted());

@@ -15,6 +15,7 @@
 #include <platform/audio_session.h>
 
 #include <support/Messages.h>
+#include <support/Waiting.h>
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ TEST_F(AppControllerTest, TeardownWhileTheLoopWaitsReleasesIt) {
   launch();
   frame(10 * MS);
   // The loop thread is now asking for its next frame; ending must not wait for ever.
-  ASSERT_TRUE(m_application.mainQueue()->waitForWork(5000));
+  ASSERT_TRUE(m_application.mainQueue()->waitForWork(zutest::SAFETY_NET_MS));
   m_application.finish();
   EXPECT_EQ(m_log.back(), "~App");
   EXPECT_FALSE(m_controller.isUpdating());
@@ -298,7 +299,7 @@ TEST_F(AppControllerTest, TeardownWhileTheLoopWaitsReleasesIt) {
 TEST_F(AppControllerTest, TeardownAfterResigningServesTheLastRequestAsNothing) {
   launch();
   app().logFrames = true;
-  ASSERT_TRUE(m_application.mainQueue()->waitForWork(5000));
+  ASSERT_TRUE(m_application.mainQueue()->waitForWork(zutest::SAFETY_NET_MS));
   // Stopped with a frame request outstanding: the old thread still waits for it, and
   // teardown must neither run that frame nor wait for the thread for ever.
   m_controller.stopUpdate();

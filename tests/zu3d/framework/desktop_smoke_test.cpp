@@ -9,10 +9,11 @@
 #include <platform/folders.h>
 #include <platform/textinput.h>
 
+#include <support/Waiting.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 namespace shelltest {
@@ -22,15 +23,10 @@ class DesktopSmokeTest : public ::testing::Test {
  protected:
   ~DesktopSmokeTest() override { clearHooks(); }
 
-  // Runs the loop until pred holds; false after five seconds.
+  // Runs the loop until pred holds (false only when it never does).
   template <class Pred>
   bool runUntil(Pred pred) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pred()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      application->runOnce(20);
-    }
-    return true;
+    return zutest::waitUntil(pred, [&] { application->runOnce(20); });
   }
 
   // Makes the desktop application over the temporary folder, or skips the test (with the

@@ -13,10 +13,10 @@
 
 #include <lang/Format.h>
 #include <lang/Throwable.h>
+#include <platform/runloop.h>
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 
 const char* const KDataTypeAnalyticData = "analytic";
 const char* const KDataTypeUIDescription = "uidesc";
@@ -41,12 +41,6 @@ using json = nlohmann::json;
 const char* const ARCHIVE_KEY = "VTAbstractServerData";
 const char* const ARCHIVE_IMAGE_KEY = "VTAbstractServerData_image";
 
-double now() {
-  timespec t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // Whole seconds, cut towards zero, within the range a JSON integer holds.
 long long wholeSeconds(double seconds) {
   if (!(seconds == seconds)) return 0;
@@ -60,9 +54,9 @@ long long wholeSeconds(double seconds) {
 VTServerDataException::VTServerDataException(const char* name, const char* reason)
     : lang::Exception(lang::Format("{0}: {1}", name, reason)), m_name(name), m_reason(reason) {}
 
-VTAbstractServerData::VTAbstractServerData() : m_timeStamp(now()) {}
+VTAbstractServerData::VTAbstractServerData() : m_timeStamp(platform::RunLoop::main().wallTime()) {}
 
-VTAbstractServerData::VTAbstractServerData(bool stampTime) : m_timeStamp(stampTime ? now() : 0) {}
+VTAbstractServerData::VTAbstractServerData(bool stampTime) : m_timeStamp(stampTime ? platform::RunLoop::main().wallTime() : 0) {}
 
 VTAbstractServerData::~VTAbstractServerData() { clearDelegate(); }
 

@@ -17,11 +17,11 @@
 #include <lang/Math.h>
 #include <platform/device.h>
 #include <platform/log.h>
+#include <platform/runloop.h>
 
 #include <openssl/evp.h>
 
 #include <cstdio>
-#include <ctime>
 
 const char* const KVTFormFieldLatitude = "veltra-latitude";
 const char* const KVTFormFieldLongitude = "veltra-longitude";
@@ -35,12 +35,6 @@ std::string lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return s;
-}
-
-double secondsSince1970() {
-  timespec t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 std::string printed(const char* format, double value) {
@@ -68,7 +62,7 @@ VTPrivateSession::VTPrivateSession() {
   if (minutes != store.end() && minutes->is_number()) m_lastSessionMinutes = VTJSONInt(*minutes);
   const auto last = store.find(VTDataStoreKeyLastSessionInterval);
   if (last != store.end() && last->is_number())
-    m_minsSinceLastSession = lang::Math::saturateToInt((secondsSince1970() - last->get<double>()) / 60.0);
+    m_minsSinceLastSession = lang::Math::saturateToInt((platform::RunLoop::main().wallTime() - last->get<double>()) / 60.0);
 
   clockSessionMinutes(0);
   m_everyMinuteTimer = platform::RunLoop::main().scheduleTimer(VTConfig::SESSION_CLOCK_INTERVAL, true, [this] { everyMinuteMethod(); });
@@ -211,7 +205,7 @@ void VTPrivateSession::clockSessionMinutes(int minutes) {
   }
   json& store = VTDataStore::sharedInstance()->dictionary();
   store[VTDataStoreKeyCurrentSessionMinutes] = minutes;
-  store[VTDataStoreKeyLastSessionInterval] = secondsSince1970();
+  store[VTDataStoreKeyLastSessionInterval] = platform::RunLoop::main().wallTime();
   VTDataStore::sharedInstance()->writeToFile();
 }
 

@@ -12,6 +12,7 @@
 #include <system/UI/Skinning/VTTabLoadingView.h>
 #include <system/UI/Skinning/VTTextField.h>
 #include <system/UI/Theming/VTTheming.h>
+#include <system/VTConfig.h>
 #include <system/VTLog.h>
 
 #include <platform/notifications.h>
@@ -465,6 +466,12 @@ class VTSkinnedViewRemoteTest : public VTSkinnedViewTest {
     return json{{"items", items}};
   }
   std::string address(const std::string& name) { return "https://" + m_fake.host() + "/images/" + name; }
+  // No transfer is under way, and what is still queued has failed for good.
+  static bool fetchesDone() {
+    for (const auto& record : VTFetchManager::sharedInstance()->_fetchQueue())
+      if (record->_networkOpAttemptCount() <= VTConfig::MAX_ATTEMPT_COUNT_TO_START) return false;
+    return platform::URLConnection::activeCount() == 0;
+  }
 };
 
 TEST_F(VTSkinnedViewRemoteTest, PlaceholderWhileLoadingThenThePictureOrNothing) {
@@ -487,8 +494,7 @@ TEST_F(VTSkinnedViewRemoteTest, PlaceholderWhileLoadingThenThePictureOrNothing) 
   draw();
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(regionIs(float(10 + 60 * i), 10, 50, 50, BLACK)) << i;
 
-  ASSERT_TRUE(runUntilIdle());
-  runUntil([] { return false; }, 0.05);
+  ASSERT_TRUE(runUntil([&] { return fetchesDone(); }));
   EXPECT_TRUE(v->needsDisplay());  // the fetches' ends asked for a redraw
   draw();
   EXPECT_TRUE(regionIs(10, 10, 50, 50, GREEN));   // the slow picture, scaled into its item
@@ -497,9 +503,12 @@ TEST_F(VTSkinnedViewRemoteTest, PlaceholderWhileLoadingThenThePictureOrNothing) 
   EXPECT_TRUE(regionIs(190, 10, 50, 50, BLACK));  // refused by the limits
   // Failed fetches are not started again by further drawings.
   const size_t requests = m_fake.requestCount();
+  const size_t failed = VTFetchManager::sharedInstance()->_fetchQueue().size();
   v->setNeedsDisplay();
   draw();
-  runUntil([] { return false; }, 0.05);
+  EXPECT_TRUE(fetchesDone());
+  EXPECT_EQ(VTFetchManager::sharedInstance()->_fetchQueue().size(), failed);
+  advance(1);
   EXPECT_EQ(m_fake.requestCount(), requests);
   // Releasing the view stops its observing.
   v->removeFromSuperview();

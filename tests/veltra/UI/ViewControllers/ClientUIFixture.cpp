@@ -5,7 +5,7 @@
 #include <system/Session/VTPrivateSession.h>
 #include <system/UI/Theming/VTTheming.h>
 
-#include <ctime>
+#include <platform/runloop.h>
 
 namespace zutest {
 
@@ -141,9 +141,7 @@ void ClientUITest::signedIn(std::optional<double> secondsAgo) {
     store.erase(KVTDataStoreKeySignIn);
     return;
   }
-  timespec t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  store[KVTDataStoreKeySignIn] = double(t.tv_sec) - VTGlobalNavController::REFERENCE_DATE_1970 - *secondsAgo;
+  store[KVTDataStoreKeySignIn] = platform::RunLoop::main().wallTime() - VTGlobalNavController::REFERENCE_DATE_1970 - *secondsAgo;
 }
 
 VTGlobalNavController* ClientUITest::open(const std::optional<std::string>& launch) {
@@ -173,10 +171,10 @@ std::vector<std::string> ClientUITest::stack() const {
 
 void ClientUITest::settle(double seconds) {
   const int steps = int(seconds / 0.05 + 0.5);
-  runUntilIdle(10.0);
+  runUntilIdle();
   for (int i = 0; i < steps; ++i) {
     advance(0.05);
-    runUntilIdle(10.0);
+    runUntilIdle();
   }
   advance(1e-6);
 }

@@ -15,6 +15,8 @@
 #include <platform/reachability.h>
 #include <ui/ImagePickerController.h>
 
+#include <support/Waiting.h>
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -222,7 +224,7 @@ TEST_F(TablePageTest, APageRefusedByAnOldSystemGoesBackOnePageAndReloadsTheNavig
   std::atomic<int> asked{0};
   m_fake.setRequestObserver([&](const fakeservice::RecordedRequest& r) {
     if (r.route() != "/veltra/old.vuid" || asked++ > 0) return;
-    for (int i = 0; i < 10000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    zutest::waitUntil([&] { return answer.load(); }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
   });
   tapRow(0);
   for (int i = 0; i < 10; ++i) advance(0.05);

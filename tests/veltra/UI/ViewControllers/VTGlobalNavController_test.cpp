@@ -37,6 +37,10 @@ using zutest::row;
 using ui::IndexPath;
 using ui::Rect;
 
+// A wall-clock time for the tests that set the clock: a whole number of seconds, so that
+// binary fractions added to it stay exact.
+const double WALL_TIME = VTGlobalNavController::REFERENCE_DATE_1970 + 800000000.0;
+
 class NavTest : public zutest::ClientUITest {
  protected:
   std::vector<std::string> overridden;
@@ -97,6 +101,45 @@ TEST_F(NavTest, TheLaunchChoosesBySignInAgeReachabilityAndLaunchPage) {
     EXPECT_EQ(nav->_portraitNavBarView()->disabledItem(), k.global ? "backbutton" : "");  // global: no back on the root
     EXPECT_EQ(nav->_portraitNavBarView()->depressedButton(), "profiletab");
     EXPECT_EQ(nav->_primaryViewController()->view()->frame(), Rect(0, 0, 320, 320));
+    nav->view()->removeFromSuperview();
+    nav = nullptr;
+    settle(0.1);
+  }
+}
+
+TEST_F(NavTest, ASignInLastsTwelveHoursToTheFractionOfASecond) {
+  double wall = WALL_TIME;
+  platform::RunLoop::main().setWallClock([&wall] { return wall; });
+  signedIn(std::nullopt);
+  open();
+  tapRow(0);  // "veltra://activateui" records the sign-in at the wall clock's time
+  settle();
+  ASSERT_TRUE(nav->_uiHasBeenActivated());
+  nav->view()->removeFromSuperview();
+  nav = nullptr;
+  settle(0.1);
+
+  // A binary fraction, so that the times on either side are exact.
+  const double moment = 1.0 / 1024;
+  struct Case {
+    const char* what;
+    double later;
+    bool first;
+  };
+  const Case cases[] = {
+      {"at once", 0, false},
+      {"a moment before twelve hours", VTGlobalNavController::SIGN_IN_LIFETIME - moment, false},
+      {"twelve hours to the moment", VTGlobalNavController::SIGN_IN_LIFETIME, false},
+      {"a moment after twelve hours", VTGlobalNavController::SIGN_IN_LIFETIME + moment, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    wall = WALL_TIME + k.later;
+    nav = VTGlobalNavController::initWithDefaultTabIdAndUrlString("profiletab", std::nullopt);
+    EXPECT_EQ(nav->isFirstSignInToday(), k.first);
+    screen().window().addSubview(nav->view());
+    EXPECT_EQ(nav->_uiHasBeenActivated(), !k.first);  // the launch chooses by it
+    EXPECT_EQ(stack(), std::vector<std::string>{k.first ? "splash.vuid" : "profile.vuid"});
     nav->view()->removeFromSuperview();
     nav = nullptr;
     settle(0.1);
@@ -318,6 +361,7 @@ TEST_F(NavTest, TheKeyboardShrinksThePageAreaInBothOrientations) {
 }
 
 TEST_F(NavTest, TheClientsOwnActionsSwitchNavigationAndRecordTheSignIn) {
+  platform::RunLoop::main().setWallClock([] { return WALL_TIME; });
   signedIn(std::nullopt);
   open();
   ASSERT_EQ(stack(), std::vector<std::string>{"splash.vuid"});
@@ -328,7 +372,7 @@ TEST_F(NavTest, TheClientsOwnActionsSwitchNavigationAndRecordTheSignIn) {
   EXPECT_EQ(nav->_portraitNavBarView()->disabledItem(), "backbutton");
   const json& store = VTDataStore::sharedInstance()->dictionary();
   ASSERT_TRUE(store.contains("signin") && store["signin"].is_number());
-  EXPECT_NEAR(store["signin"].get<double>(), double(std::time(nullptr)) - VTGlobalNavController::REFERENCE_DATE_1970, 5.0);
+  EXPECT_EQ(store["signin"].get<double>(), WALL_TIME - VTGlobalNavController::REFERENCE_DATE_1970);
   EXPECT_EQ(store["userloggedin"], "YES");
   EXPECT_FALSE(nav->isFirstSignInToday());
   settle();

@@ -15,13 +15,13 @@
 
 #include <platform/cookies.h>
 #include <platform/reachability.h>
+#include <platform/runloop.h>
 #include <platform/textinput.h>
 #include <ui/Animation.h>
 #include <ui/Application.h>
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 using json = nlohmann::json;
 
@@ -46,12 +46,6 @@ const int NAV_PAGE_REFETCH_PRIORITY = 400;
 const int NAV_PAGE_PRIORITY = 1;
 const double START_FETCHING_DELAY = 0.1;
 const float PAGE_SIDE = 320.f;
-
-double secondsSince1970() {
-  timespec t;
-  clock_gettime(CLOCK_REALTIME, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 }  // namespace
 
@@ -538,7 +532,7 @@ void VTGlobalNavController::startFetchingTimerMethod() {
 
 void VTGlobalNavController::clockSignIn() {
   VTDataStore* store = VTDataStore::sharedInstance();
-  store->dictionary()[KVTDataStoreKeySignIn] = secondsSince1970() - REFERENCE_DATE_1970;
+  store->dictionary()[KVTDataStoreKeySignIn] = platform::RunLoop::main().wallTime() - REFERENCE_DATE_1970;
   store->writeToFile();
 }
 
@@ -552,7 +546,7 @@ bool VTGlobalNavController::isFirstSignInToday() {
   const json& store = VTDataStore::sharedInstance()->dictionary();
   const auto signIn = store.find(KVTDataStoreKeySignIn);
   if (signIn == store.end() || !signIn->is_number()) return true;
-  const double age = secondsSince1970() - REFERENCE_DATE_1970 - signIn->get<double>();
+  const double age = platform::RunLoop::main().wallTime() - REFERENCE_DATE_1970 - signIn->get<double>();
   return !(age <= SIGN_IN_LIFETIME);  // a time that is no number counts as too old
 }
 
