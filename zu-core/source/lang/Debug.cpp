@@ -1,6 +1,8 @@
 // The debug log and the escaping of texts for the terminal.
 #include <lang/Debug.h>
 
+#include <lang/UTFConverter.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -11,32 +13,6 @@ namespace lang {
 namespace {
 
 std::atomic<bool> s_enabled{false};
-
-// The length of the well-formed UTF-8 character at text[at] (2 to 4 bytes; no overlong
-// forms, surrogates or values past U+10FFFF), or 0 when there is none.
-std::size_t utf8Length(const unsigned char* text, std::size_t at, std::size_t length) {
-  const unsigned char lead = text[at];
-  std::size_t size;
-  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    size = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    size = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    size = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (length - at < size) return 0;
-  if (text[at + 1] < low || text[at + 1] > high) return 0;
-  for (std::size_t i = 2; i < size; ++i)
-    if ((text[at + i] & 0xC0) != 0x80) return 0;
-  return size;
-}
 
 void escape(std::string& out, unsigned char byte) {
   static const char DIGITS[] = "0123456789abcdef";
@@ -71,6 +47,7 @@ bool Debug::isEnabled() { return s_enabled.load(); }
 
 std::string Debug::printable(const char* text, std::size_t length) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  const UTFConverter utf8(UTFConverter::ENCODING_UTF8);
   std::string out;
   out.reserve(length);
   for (std::size_t at = 0; at < length;) {
@@ -80,9 +57,12 @@ std::string Debug::printable(const char* text, std::size_t length) {
       ++at;
       continue;
     }
-    const std::size_t size = byte >= 0x80 ? utf8Length(bytes, at, length) : 0;
-    // U+0080 to U+009F are the C1 controls: C2 80 to C2 9F.
-    if (size == 0 || (byte == 0xC2 && bytes[at + 1] < 0xA0)) {
+    // A whole UTF-8 character stays, unless it is one of the C1 controls (U+0080 to
+    // U+009F); the other control characters are ASCII.
+    int used = 0, code = 0;
+    const bool whole = byte >= 0x80 && utf8.decode(text + at, text + length, &used, &code) != 0;
+    const std::size_t size = whole && code >= 0xA0 ? std::size_t(used) : 0;
+    if (size == 0) {
       escape(out, byte);
       ++at;
       continue;

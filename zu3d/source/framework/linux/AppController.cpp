@@ -13,6 +13,7 @@
 #include <lang/Exception.h>
 #include <lang/Format.h>
 #include <lang/Thread.h>
+#include <lang/UTFConverter.h>
 #include <pf/AccelerometerImpl.h>
 #include <platform/audio_session.h>
 #include <platform/folders.h>
@@ -36,50 +37,23 @@ struct InFrame {
 // The most characters of a frame's exception that the window's title shows.
 const std::size_t TITLE_REASON_CHARACTERS = 100;
 
-// The length of the UTF-8 character that starts text[at], or 0 for a byte that starts
-// none (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, a
-// character cut short).
-std::size_t utf8Length(const std::string& text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;  // the second byte's range
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  return length;
-}
-
 // The window's title once a frame's exception has stopped the game: base, then that the
 // game stopped and why. The reason is shown on one line, as the title bar can: every run
 // of white space and control characters becomes one space, a byte that is not UTF-8
 // becomes "?", and past TITLE_REASON_CHARACTERS characters it is cut with "...".
 std::string stoppedTitle(const std::string& base, const std::string& reason) {
+  const lang::UTFConverter utf8(lang::UTFConverter::ENCODING_UTF8);
   std::string shown;
   std::size_t characters = 0;
   bool space = false;
   for (std::size_t at = 0; at < reason.size();) {
-    const std::size_t length = utf8Length(reason, at);
+    // The whole UTF-8 character at at, or 0 for a byte that starts none.
+    int used = 0, code = 0;
+    const bool whole = utf8.decode(reason.data() + at, reason.data() + reason.size(), &used, &code) != 0;
+    const std::size_t length = whole ? std::size_t(used) : 0;
     const unsigned char lead = static_cast<unsigned char>(reason[at]);
-    // C0 controls, DEL and (C2 80 to C2 9F) the C1 controls.
-    const bool control = lead <= 0x20 || lead == 0x7F ||
-                         (length == 2 && lead == 0xC2 && static_cast<unsigned char>(reason[at + 1]) < 0xA0);
+    // White space, the C0 controls, DEL and the C1 controls (U+0080 to U+009F).
+    const bool control = lead <= 0x20 || lead == 0x7F || (whole && code >= 0x80 && code < 0xA0);
     if (control) {
       space = !shown.empty();
       at += length ? length : 1;
