@@ -238,7 +238,7 @@ class Harness {
   }
   GameLua& m_game;
   lua::LuaState* m_state = nullptr;
-  FrameClock m_clock;
+  FrameClock m_clock{FrameClock::WALL_AND_CPU};
 };
 
 int runHarness(const Options& options) {

@@ -178,7 +178,9 @@ class SceneGame {
   zutest::TempFolder m_dir;
   gamecore::TestOS m_os;
   GameApp* m_app = nullptr;
-  frameclock::FrameClock m_clock;
+  // Wall time only: the parts are reported in wall time, and reading the process CPU
+  // clock at every switch would add its own cost to every frame timed.
+  frameclock::FrameClock m_clock{frameclock::FrameClock::WALL};
   int m_frames = 0;  // since the last build
 };
 

@@ -24,25 +24,33 @@ inline double seconds(clockid_t clock) {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-/// Books the wall and process CPU time of one frame to its parts: every switch books
-/// the time since the last one to the part that was running.
+/// Books the wall time, and the process CPU time if asked for, of one frame to its
+/// parts: every switch books the time since the last one to the part that was running.
+/// The process CPU clock is a system call (a microsecond or more in a virtual machine)
+/// where the monotonic clock is not, so a clock that reads it at every switch adds some
+/// ten microseconds to every frame it times.
 class FrameClock : public GameLua::FrameObserver {
  public:
+  enum Clocks { WALL, WALL_AND_CPU };
+  explicit FrameClock(Clocks clocks) : m_readCpu(clocks == WALL_AND_CPU) {}
+
   /// Starts a frame: every part at 0, the time running in OTHER.
   void begin() {
     for (int i = 0; i < PART_COUNT; ++i) m_wall[i] = m_cpu[i] = 0.0;
     m_done = false;
     m_part = OTHER;
     m_lastWall = seconds(CLOCK_MONOTONIC);
-    m_lastCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
+    if (m_readCpu) m_lastCpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
   }
   void switchTo(Part part) {
     const double wall = seconds(CLOCK_MONOTONIC);
-    const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
     m_wall[m_part] += wall - m_lastWall;
-    m_cpu[m_part] += cpu - m_lastCpu;
     m_lastWall = wall;
-    m_lastCpu = cpu;
+    if (m_readCpu) {
+      const double cpu = seconds(CLOCK_PROCESS_CPUTIME_ID);
+      m_cpu[m_part] += cpu - m_lastCpu;
+      m_lastCpu = cpu;
+    }
     m_part = part;
   }
   void phaseBegins(GameLua::FramePhase phase) override {
@@ -71,9 +79,11 @@ class FrameClock : public GameLua::FrameObserver {
   bool done() const { return m_done; }
   /// Seconds of the frame in the part.
   double wall(int part) const { return m_wall[part]; }
+  /// Seconds of process CPU time in the part; 0 for a clock of WALL only.
   double cpu(int part) const { return m_cpu[part]; }
 
  private:
+  bool m_readCpu;
   double m_wall[PART_COUNT] = {};
   double m_cpu[PART_COUNT] = {};
   Part m_part = OTHER;
