@@ -1,49 +1,22 @@
 // The mixer and the mp3 decoder, as times real time on one core: seconds of sound
 // produced per second of processor time. Allocations inside the timed loop are
-// counted as well; the mix must make none once it has warmed up.
+// counted as well (bench/support/HeapCounter.h; -1 where a sanitizer owns the heap);
+// the mix must make none once it has warmed up.
 #include <audio/AudioClip.h>
 #include <audio/AudioClipCursor.h>
 #include <audio/AudioConfiguration.h>
 #include <audio/AudioMixer.h>
 #include <lang/Ptr.h>
 
+#include "../support/HeapCounter.h"
 #include "support/SoundWriters.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-// The allocation functions above take their memory from malloc.
-__attribute__((noinline)) static void release(void* p) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 namespace {
 
@@ -93,18 +66,19 @@ void BM_mixUnlimited16(benchmark::State& state) {
   std::vector<unsigned char> out(BUFFER_BYTES);
   for (int i = 0; i < 4; ++i) mixer->mixUnlimited16(config, out.data(), BUFFER_BYTES);
 
-  long allocations = 0;
+  long long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const heapcount::Totals before = heapcount::totals();
     mixer->mixUnlimited16(config, out.data(), BUFFER_BYTES);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    const heapcount::Totals d = heapcount::since(before, heapcount::totals());
+    allocations += d.programCalls + d.luaCalls + d.libraryCalls;
     benchmark::DoNotOptimize(out.data());
   }
   const double seconds = double(BUFFER_BYTES / 4) / RATE;
   state.counters["x_realtime"] =
       benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["allocs_per_mix"] =
-      double(allocations) / double(state.iterations());
+      heapcount::counting() ? double(allocations) / double(state.iterations()) : -1.0;
 }
 BENCHMARK(BM_mixUnlimited16)->Arg(1)->Arg(8)->Arg(32);
 
