@@ -5,6 +5,7 @@
 
 #include <platform/accelerometer.h>
 #include <platform/audio_session.h>
+#include <platform/desktop.h>
 #include <platform/urlopener.h>
 #include <platform/window.h>
 
@@ -222,6 +223,8 @@ std::unique_ptr<Application> createApplication(const char* backend) {
 
   std::string reasons;
   for (const ApplicationBackend* entry : s_backends) {
+    // Without a display the desktop is not even tried: it would only fail.
+    if (entry == &sdl::applicationBackend && !desktop::displayAvailable()) continue;
     try {
       return create(*entry);
     } catch (const ApplicationError& error) {

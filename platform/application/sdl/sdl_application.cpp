@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -72,7 +73,22 @@ class SdlGLView final : public GLView {
 
 SdlApplication* s_application = nullptr;
 
+// Which of SDL's video drivers to try, when the environment does not say: only those of
+// the display servers named. SDL would otherwise also try the others, whose client
+// libraries print their own complaints on the terminal when they find no server.
+const char* videoDrivers() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
+  if (hasX11 && hasWayland) return "x11,wayland";
+  return hasX11 ? "x11" : "wayland";
+}
+
 SdlApplication::SdlApplication() : Application("sdl") {
+  if (!desktop::displayAvailable())
+    throw ApplicationError("no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)");
+  // A hint of default priority: SDL_VIDEODRIVER in the environment still wins.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDrivers());
   // OpenGL ES goes through EGL on X11 as elsewhere.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   // A desktop game must not turn the screen saver off unless asked (idle timer).
@@ -350,6 +366,14 @@ const ApplicationBackend applicationBackend = {
 }  // namespace sdl
 
 namespace desktop {
+
+bool displayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 void windowSize(int& width, int& height) {
   sdl::SdlWindow& window = sdl::desktopWindow();

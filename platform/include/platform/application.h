@@ -238,7 +238,8 @@ class Application {
 };
 
 /// Creates the process's application with the back end of that name; null means the
-/// first back end that can be created ("sdl" needs a display server). The URL back end
+/// first back end that can be created ("sdl" needs a display server, and is not tried
+/// without one: desktop::displayAvailable). The URL back end
 /// of the same name serves platform::openURL from then on. Throws ApplicationError for
 /// an unknown name (the message lists the known ones), a second application, or when
 /// no back end can be created (the message gives each one's reason).

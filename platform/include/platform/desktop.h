@@ -4,8 +4,9 @@
 // What a test of the desktop back end ("sdl", application.h) needs beyond the common
 // calls: the window's real size and place, mouse input queued as the window system would
 // deliver it, and the window's pixels as shown; the scale a program asks for its window,
-// and where a window goes on a display. Every call but setWindowScale and placeWindow
-// needs the desktop application to exist and throws std::logic_error otherwise.
+// and where a window goes on a display; whether there is a display at all. Every call but
+// displayAvailable, setWindowScale and placeWindow needs the desktop application to
+// exist and throws std::logic_error otherwise.
 
 #include <platform/application.h>
 
@@ -28,6 +29,12 @@ struct WindowPlacement {
   PixelRect frame;  ///< the window's inside (without the window system's frame)
   int scale = 1;
 };
+
+/// Whether a display server is named to open windows on: DISPLAY (X11) or
+/// WAYLAND_DISPLAY is set and not empty. Without one the desktop back end is not
+/// created (its creation fails, saying so), and an application made without a named
+/// back end is headless.
+bool displayAvailable();
 
 /// The window of the 320x480 screen turned to orientation (480x320 in landscape) on a
 /// display whose usable area (the display without its panels and docks) is usable.

@@ -119,6 +119,38 @@ TEST_F(ShellMainTest, ACountedRunGivesOneWhenAFrameFails) {
   EXPECT_EQ(log.back(), "~App");
 }
 
+// Where no display is named, a window cannot be asked for: the run ends at once, in one
+// line that says why and how to run without one. Left to choose, the program runs
+// headless and says so in one line.
+TEST_F(ShellMainTest, WithoutADisplayTheDesktopFailsAndTheChoiceIsHeadless) {
+  zutest::ScopedEnv x11("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+  bool launched = false;
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    launched = true;
+    auto* app = new RecordingApp(os, log);
+    app->clearColor = 0xFF00FF00;  // a frame that presents
+    app->logFrames = true;
+    return app;
+  });
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(1, run({"--data-dir=" + folder.path(), "--documents-dir=" + folder.path(), "--platform=sdl",
+                    "--frames=3"}));
+  const std::string failed = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(launched);
+  EXPECT_EQ(failed.rfind("ERROR: ", 0), 0u) << failed;
+  EXPECT_NE(failed.find("no display"), std::string::npos) << failed;
+  EXPECT_NE(failed.find("--platform=headless"), std::string::npos) << failed;
+  EXPECT_EQ(std::count(failed.begin(), failed.end(), '\n'), 1) << failed;
+
+  io::Settings::instance().clear();  // the options of the run before
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(0, run({"--data-dir=" + folder.path(), "--documents-dir=" + folder.path(), "--frames=3"}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Note: no display here (DISPLAY and WAYLAND_DISPLAY are unset): running the game headless.\n");
+  EXPECT_TRUE(launched);
+  EXPECT_EQ(3, std::count(log.begin(), log.end(), "update"));
+}
+
 TEST_F(ShellMainTest, BadSettingsFromTheEnvironmentOrTheFoldersAreReportedAndGiveOne) {
   zutest::writeFile(folder / "file", "x");
   {

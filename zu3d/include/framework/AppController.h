@@ -156,8 +156,9 @@ void updateScrFunc();
 /// settings file, finds the documents folder (documents_dir, else the game's own folder
 /// named by game_id or after the bundle folder; made when missing), loads the settings
 /// files, switches the debug output to standard error when debug_output is on, creates
-/// the application with the back end the setting platform names (the first that can be
-/// created when unset) and runs it with an AppController. Returns the exit code the App
+/// the application with the back end the setting platform names (when unset: the first
+/// that can be created, which is headless where no display is named, and then a line on
+/// standard error says so) and runs it with an AppController. Returns the exit code the App
 /// quit with (0 when the window was closed); an exception from the settings or the
 /// launch is reported as "ERROR: <message>" on standard error and gives 1.
 ///

@@ -303,8 +303,17 @@ int run(int argc, char** argv) {
   // delegate's work down.
   AppController controller;
   const std::string backend = setting("platform", "");
-  std::unique_ptr<platform::Application> application =
-      platform::createApplication(backend.empty() ? nullptr : backend.c_str());
+  if (backend.empty() && !platform::desktop::displayAvailable()) {
+    std::fprintf(stderr, "Note: no display here (DISPLAY and WAYLAND_DISPLAY are unset): running the game headless.\n");
+    std::fflush(stderr);
+  }
+  std::unique_ptr<platform::Application> application;
+  try {
+    application = platform::createApplication(backend.empty() ? nullptr : backend.c_str());
+  } catch (const platform::ApplicationError& e) {
+    if (backend != "sdl") throw;
+    throw lang::Exception(lang::Format("{0}; --platform=headless runs the game without a window", e.what()));
+  }
   if (frames > 0 || !screenshot.empty()) return runCounted(*application, controller, frames, screenshot);
   return application->run(controller);
 }
