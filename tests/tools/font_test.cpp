@@ -2,6 +2,7 @@
 // measured and drawn through a recording context, with the glyph image checked.
 #include "ToolsTestSupport.h"
 
+#include "support/Commands.h"
 #include "support/RecordingContext.h"
 
 #include <tools/FontBaker.h>
@@ -10,7 +11,10 @@
 #include <game/Anchor.h>
 #include <game/BitmapFont.h>
 
+#include <lang/Exception.h>
+
 #include <map>
+#include <sstream>
 
 using namespace toolstest;
 using zutest::readFile;
@@ -105,6 +109,42 @@ TEST_F(FontTest, DefaultCharactersAreTheWholeOfPrintableAscii) {
   for (char c = ' '; c <= '~'; ++c) all += c;
   font->drawString(&context, str(all), 0, 0, game::Anchor{game::Anchor::TOP, game::Anchor::LEFT});
   EXPECT_EQ(context.draws().size(), 95u);
+}
+
+// Characters given replace printable ASCII; the help's recipe, run as it stands, bakes
+// both: ASCII and every character of a text table.
+TEST_F(FontTest, TheHelpsRecipeKeepsPrintableAsciiBesideATablesCharacters) {
+  const std::string help = runTool("zu-font", {"--help"}).out;
+  const size_t example = help.find("for instance");
+  ASSERT_NE(example, std::string::npos) << help;
+  std::string recipe;
+  std::istringstream lines(help.substr(example));
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  ", 0) == 0) recipe += line.substr(2) + "\n";
+  const size_t tool = recipe.find("zu-font ");
+  ASSERT_NE(tool, std::string::npos) << recipe;
+  recipe.replace(tool, 7, zutest::shellWord(std::string(ZU_TOOLS_BIN_DIR) + "/zu-font"));
+
+  writeFile(dir / "texts.tsv", "id\ten_EN\tfi_FI\r\ngreeting\tHello\tHyv\xC3\xA4\xC3\xA4 p\xC3\xA4iv\xC3\xA4\xC3\xA4 \xE2\x80\x93\n");
+  std::string output;
+  ASSERT_EQ(zutest::runCommand("cd " + zutest::shellWord(dir.path()) + " && " + recipe, &output), 0)
+      << recipe << output;
+
+  lang::Ptr<game::BitmapFont> font = new game::BitmapFont(&context, str(dir / "text.font"));
+  std::string all;
+  for (char c = ' '; c <= '~'; ++c) all += c;
+  all += "\xC3\xA4\xE2\x80\x93";  // U+00E4 U+2013
+  font->drawString(&context, str(all), 0, 0, game::Anchor{game::Anchor::TOP, game::Anchor::LEFT});
+  EXPECT_EQ(context.draws().size(), 97u);
+  EXPECT_THROW(font->drawString(&context, str("\xC3\xB6"), 0, 0, game::Anchor{game::Anchor::TOP, game::Anchor::LEFT}),
+               lang::Exception);  // U+00F6, in neither
+
+  // Given alone, the characters of a file are all there is.
+  writeFile(dir / "only.chars", "Hello\n");
+  ASSERT_EQ(runTool("zu-font", {"--chars-file=" + dir / "only.chars", dir / "only.font"}).status, 0);
+  font = new game::BitmapFont(&context, str(dir / "only.font"));
+  EXPECT_THROW(font->drawString(&context, str("z"), 0, 0, game::Anchor{game::Anchor::TOP, game::Anchor::LEFT}),
+               lang::Exception);
 }
 
 TEST_F(FontTest, Refusals) {

@@ -41,16 +41,26 @@ const char* const USAGE =
     "Options:\n"
     "  --font=PATH        the font file (default " "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)\n"
     "  --size=PIXELS      pixels per em (default 16)\n"
-    "  --chars=TEXT       the characters to bake, UTF-8 (default: printable ASCII)\n"
-    "  --chars-file=PATH  the characters to bake from a UTF-8 file (line ends are not\n"
-    "                     characters); added to --chars\n"
+    "  --chars=TEXT       the characters to bake, UTF-8, in place of printable ASCII\n"
+    "                     (default: printable ASCII, space to ~)\n"
+    "  --chars-file=PATH  the characters to bake from a UTF-8 file, added to --chars\n"
+    "                     and likewise in place of printable ASCII (line ends are\n"
+    "                     not characters; a tab is refused, as every control is)\n"
     "  --tracking=N       extra pixels between glyphs, stored in the file (default 0)\n"
     "  --leading=N        the line distance stored in the file (default: the font's)\n"
     "  --image=NAME       the image's file name, relative to OUTPUT's folder (default:\n"
     "                     OUTPUT's name with .png in place of its suffix)\n"
     "  --padding=N        transparent pixels between glyphs (default 1)\n"
     "  --max-size=N       largest width and height of the image (default 2048)\n"
-    "  --help             show this text\n";
+    "  --help             show this text\n"
+    "\n"
+    "The engine stops the game when it draws a character that its font lacks, so bake\n"
+    "every character of the game's texts. To keep printable ASCII, give it as well;\n"
+    "for instance, ASCII and every character of the text table texts.tsv:\n"
+    "\n"
+    "  { LC_ALL=C awk 'BEGIN { for (c = 32; c < 127; c++) printf \"%c\", c }'\n"
+    "    tr -d '\\t' < texts.tsv; } > text.chars\n"
+    "  zu-font --size=20 --chars-file=text.chars text.font\n";
 
 std::string codeName(unsigned code) {
   char buffer[16];

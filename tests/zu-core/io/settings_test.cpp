@@ -41,6 +41,32 @@ TEST_F(SettingsTest, SourcesWinInOrderOverrideEnvironmentDocumentsData) {
   EXPECT_EQ(text(settings.getString("e", "fallback")), "fallback");
 }
 
+// Each file says what it gives, whichever source wins, and where it was read; a load
+// that finds no file forgets the earlier one.
+TEST_F(SettingsTest, EachFileSaysWhatItGivesAndWhereItWasRead) {
+  write(data, "a=data\nb=data\n");
+  write(docs, "b=docs\n");
+  load();
+  settings.setOverride("a", "override");
+  const struct {
+    io::Settings::File file;
+    const char* name;
+    bool has;
+  } cases[] = {
+      {io::Settings::DATA_FILE, "a", true},      {io::Settings::DATA_FILE, "b", true},
+      {io::Settings::DOCUMENTS_FILE, "b", true}, {io::Settings::DOCUMENTS_FILE, "a", false},
+      {io::Settings::DATA_FILE, "c", false},     {io::Settings::DATA_FILE, "A", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.has, settings.fileHas(c.file, c.name)) << c.file << " " << c.name;
+  EXPECT_EQ(text(settings.filePath(io::Settings::DATA_FILE)), data / io::Settings::FILE_NAME);
+  EXPECT_EQ(text(settings.filePath(io::Settings::DOCUMENTS_FILE)), docs / io::Settings::FILE_NAME);
+
+  settings.loadFiles(data.path().c_str(), "");
+  EXPECT_FALSE(settings.fileHas(io::Settings::DOCUMENTS_FILE, "b"));
+  EXPECT_EQ(text(settings.filePath(io::Settings::DOCUMENTS_FILE)), "");
+  EXPECT_TRUE(settings.fileHas(io::Settings::DATA_FILE, "b"));
+}
+
 TEST_F(SettingsTest, MissingFilesAndEmptyFoldersAreNoError) {
   settings.loadFiles("", (docs / "none").c_str());
   EXPECT_FALSE(settings.has("a"));

@@ -18,6 +18,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -319,6 +320,70 @@ TEST_F(ShellDocumentsTest, FilesInTheSharedFolderAreLeftAndNamedOnce) {
   documentsOf(folder / "alpha");
   EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
   EXPECT_EQ("old save", zutest::readFile(folder / "xdg/zu/settings.lua"));
+}
+
+// A game that names itself nothing keeps its saves in a folder named after its bundle
+// folder's path; the start that makes that folder says so, once.
+TEST_F(ShellDocumentsTest, AFolderNamedAfterTheBundleFoldersPathIsNamedOnce) {
+  ::testing::internal::CaptureStderr();
+  const std::string beta = documentsOf(folder / "beta");
+  const std::string note = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("Note: this game sets no game_id, so its saves and settings are kept in " + beta +
+                ", a folder named after the path of the bundle folder " + folder / "beta" +
+                "; moved or installed elsewhere, the game starts with empty saves (a game_id in the bundle "
+                "folder's zu.settings names the folder instead).\n",
+            note);
+
+  // Not again for that folder, and never for a game that names itself or is given a
+  // folder.
+  ::testing::internal::CaptureStderr();
+  documentsOf(folder / "beta");
+  documentsOf(folder / "alpha");
+  documentsOf(folder / "beta", {"--game-id=beta"});
+  documentsOf(folder / "beta", {"--documents-dir=" + folder / "given"});
+  EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+
+  // Moved, the game has another folder, and hears of it again.
+  ASSERT_EQ(0, ::rename((folder / "beta").c_str(), (folder / "moved").c_str()));
+  ::testing::internal::CaptureStderr();
+  const std::string moved = documentsOf(folder / "moved");
+  EXPECT_NE(beta, moved);
+  EXPECT_EQ(0u, ::testing::internal::GetCapturedStderr().find("Note: this game sets no game_id, so its saves and "
+                                                              "settings are kept in " + moved + ", "));
+}
+
+// A settings file that sets what it may not set is named on every start, the setting
+// with it and never its value; the value is not used.
+TEST_F(ShellDocumentsTest, SettingsAFileMayNotSetAreNamedAndIgnored) {
+  zutest::writeFile(folder / "alpha/zu.settings",
+                    "game_id=alpha\ndocuments_dir=/secret/elsewhere\ndata_dir=/secret/data\ndebug_output=0\n");
+  std::string error;
+  ASSERT_TRUE(platform::makeFolders(folder / "xdg/zu/alpha", error));
+  zutest::writeFile(folder / "xdg/zu/alpha/zu.settings", "game_id=secret-name\ndebug_output=0\n");
+  const std::string bundleFile = folder / "alpha/zu.settings";
+  const std::string playerFile = folder / "xdg/zu/alpha/zu.settings";
+  const std::string expected =
+      "Note: " + playerFile +
+      " sets game_id, which only the bundle folder's zu.settings, the environment or the command line may set; it "
+      "is ignored.\n"
+      "Note: " + bundleFile + " sets data_dir, which only the environment or the command line may set; it is "
+      "ignored.\n"
+      "Note: " + bundleFile + " sets documents_dir, which only the environment or the command line may set; it is "
+      "ignored.\n";
+  for (int start = 0; start < 2; ++start) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(folder / "xdg/zu/alpha", documentsOf(folder / "alpha"));
+    EXPECT_EQ(expected, ::testing::internal::GetCapturedStderr());
+  }
+
+  // A folder given by the environment or the command line changes nothing of it.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(folder / "mine", documentsOf(folder / "alpha", {"--documents-dir=" + folder / "mine"}));
+  EXPECT_EQ("Note: " + bundleFile + " sets data_dir, which only the environment or the command line may set; it is "
+            "ignored.\n"
+            "Note: " + bundleFile + " sets documents_dir, which only the environment or the command line may set; "
+            "it is ignored.\n",
+            ::testing::internal::GetCapturedStderr());
 }
 
 TEST_F(ShellDocumentsTest, DebugOutputIsASetting) {

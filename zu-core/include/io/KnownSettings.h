@@ -25,6 +25,15 @@ class KnownSettings {
     SHORT_NAME     // 1 to 64 letters, digits, '.', '-' and '_', not beginning with '.'
   };
 
+  /// Which settings files may give a setting (the command line and the environment
+  /// always may). A folder setting is read before the files in the folders it names;
+  /// the game's name before the player's file in the folder it names.
+  enum Files {
+    ANY_FILE,
+    DATA_FILE_ONLY,  // the bundle folder's, never the player's
+    NO_FILE
+  };
+
   struct Entry {
     const char* name;
     const char* defaultText;  // words, with `code` in backquotes
@@ -33,6 +42,14 @@ class KnownSettings {
     int low;            // WHOLE_NUMBER: the least value; HEX_BYTES: the number of bytes
     int high;           // WHOLE_NUMBER: the greatest value
     const char* words;  // ONE_OF: the values allowed, separated by '|'
+    Files files = ANY_FILE;
+  };
+
+  /// A setting that a settings file gives although that file may not: the program
+  /// never uses its value there.
+  struct Ignored {
+    const Entry* entry;
+    lang::String file;  // the settings file's path
   };
 
   /// The settings in the order the README lists them.
@@ -46,6 +63,10 @@ class KnownSettings {
   /// The same for the value that settings give for a known name, when some source
   /// gives one.
   static void check(const Settings& settings, const char* name);
+
+  /// The settings that the files settings last read give against their entry's files,
+  /// the documents folder's file first, each file's in the order of the list.
+  static std::vector<Ignored> ignoredInFiles(const Settings& settings);
 };
 
 }  // namespace io

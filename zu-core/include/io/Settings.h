@@ -46,10 +46,18 @@ class Settings {
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
 
+  /// The two settings files.
+  enum File { DOCUMENTS_FILE, DATA_FILE };
+
   /// Reads FILE_NAME in each folder that has one (an empty folder text skips that
   /// source) and replaces what earlier calls read. A missing file is no error; one that
   /// cannot be read or parsed throws io::IOException naming the file.
   void loadFiles(const lang::String& dataDir, const lang::String& documentsDir);
+  /// True when the file, as the last loadFiles read it, gives the name, whether or not
+  /// a source before it wins.
+  bool fileHas(File file, const char* name) const;
+  /// The path of the file as the last loadFiles read it; empty when there was none.
+  lang::String filePath(File file) const;
 
   /// Sets an override (source 1). Throws lang::Exception when the name is not a valid
   /// setting name.
@@ -78,6 +86,8 @@ class Settings {
   std::map<std::string, std::string> m_overrides;  // source 1
   lang::Ptr<PropertyParser> m_documents;           // source 3, or null without a file
   lang::Ptr<PropertyParser> m_data;                // source 4, or null without a file
+  lang::String m_documentsPath;                    // where source 3 was read, or empty
+  lang::String m_dataPath;                         // where source 4 was read, or empty
 
   // The value and true, or false when no source has the name.
   bool find(const char* name, std::string& value) const;

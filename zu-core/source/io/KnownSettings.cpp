@@ -56,16 +56,17 @@ const std::vector<KnownSettings::Entry>& KnownSettings::all() {
       {"data_dir", "the program's own folder",
        "the bundle folder, which holds the game's data folder; its `zu.settings` gives the game's defaults "
        "(command line or environment only)",
-       TEXT, 0, 0, nullptr},
+       TEXT, 0, 0, nullptr, NO_FILE},
       {"documents_dir", "`$XDG_DATA_HOME/zu/<game_id>`, else `~/.local/share/zu/<game_id>`",
        "the player's folder: saves, the device identifier (`device_id`), the rating prompt's launch count, this "
        "player's `zu.settings`; made when missing (command line or environment only)",
-       TEXT, 0, 0, nullptr},
+       TEXT, 0, 0, nullptr, NO_FILE},
       {"game_id", "the bundle folder's name, a dash and 8 hexadecimal digits of a digest of its full path",
        "the game's short name: 1 to 64 letters, digits, dots, dashes and underscores, not beginning with a dot; "
-       "it names the game's default documents folder, so that no two games share their saves (the bundle "
+       "it names the game's default documents folder, so that no two games share their saves; without it that "
+       "folder follows the bundle folder's path, and a game moved elsewhere starts with empty saves (the bundle "
        "folder's `zu.settings`, the environment or the command line)",
-       SHORT_NAME, 0, 0, nullptr},
+       SHORT_NAME, 0, 0, nullptr, DATA_FILE_ONLY},
       {"platform", "`sdl` where a display server is, else `headless`",
        "the platform back end: `sdl` (a desktop window) or `headless` (no window)", ONE_OF, 0, 0, "sdl|headless"},
       {"frames", "0",
@@ -170,6 +171,17 @@ void KnownSettings::check(const Entry& entry, const lang::String& value) {
 void KnownSettings::check(const Settings& settings, const char* name) {
   const Entry* entry = find(name);
   if (entry && settings.has(name)) check(*entry, settings.getString(name));
+}
+
+std::vector<KnownSettings::Ignored> KnownSettings::ignoredInFiles(const Settings& settings) {
+  std::vector<Ignored> ignored;
+  for (Settings::File file : {Settings::DOCUMENTS_FILE, Settings::DATA_FILE}) {
+    for (const Entry& entry : all()) {
+      const bool allowed = entry.files == ANY_FILE || (entry.files == DATA_FILE_ONLY && file == Settings::DATA_FILE);
+      if (!allowed && settings.fileHas(file, entry.name)) ignored.push_back(Ignored{&entry, settings.filePath(file)});
+    }
+  }
+  return ignored;
 }
 
 }  // namespace io

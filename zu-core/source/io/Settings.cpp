@@ -35,16 +35,18 @@ void checkName(const char* name) {
         lang::Exception(lang::Format("Invalid setting name \"{0}\": use lower-case letters, digits and '_'", name ? name : "")));
 }
 
-// The settings file of a folder, or null when the folder has none. The file is read
-// directly, never from a file bundle: settings are read before any bundle is installed.
-lang::Ptr<PropertyParser> readFile(const lang::String& dir) {
+// The settings file of a folder and its path, or null when the folder has none. The
+// file is read directly, never from a file bundle: settings are read before any bundle
+// is installed.
+lang::Ptr<PropertyParser> readFile(const lang::String& dir, lang::String& path) {
+  path = lang::String();
   if (dir.length() == 0) return nullptr;
   std::string joined(dir.data(), size_t(dir.length()));
   if (joined.back() != '/') joined += '/';
   joined += Settings::FILE_NAME;
   struct stat st;
   if (::stat(joined.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const lang::String path(joined.c_str());
+  path = lang::String(joined.c_str());
 
   FileInputStream in(path);
   std::string text;
@@ -86,11 +88,21 @@ Settings::~Settings() {}
 void Settings::loadFiles(const lang::String& dataDir, const lang::String& documentsDir) {
   // Both files are read before either replaces what was there, so a bad file leaves
   // the previous settings in place.
-  lang::Ptr<PropertyParser> data = readFile(dataDir);
-  lang::Ptr<PropertyParser> documents = readFile(documentsDir);
+  lang::String dataPath, documentsPath;
+  lang::Ptr<PropertyParser> data = readFile(dataDir, dataPath);
+  lang::Ptr<PropertyParser> documents = readFile(documentsDir, documentsPath);
   m_data = data;
   m_documents = documents;
+  m_dataPath = dataPath;
+  m_documentsPath = documentsPath;
 }
+
+bool Settings::fileHas(File file, const char* name) const {
+  const PropertyParser* parser = file == DATA_FILE ? m_data.ptr() : m_documents.ptr();
+  return parser && validName(name) && parser->hasKey(name);
+}
+
+lang::String Settings::filePath(File file) const { return file == DATA_FILE ? m_dataPath : m_documentsPath; }
 
 void Settings::setOverride(const char* name, const lang::String& value) {
   checkName(name);
@@ -101,6 +113,8 @@ void Settings::clear() {
   m_overrides.clear();
   m_documents = nullptr;
   m_data = nullptr;
+  m_documentsPath = lang::String();
+  m_dataPath = lang::String();
 }
 
 bool Settings::find(const char* name, std::string& value) const {

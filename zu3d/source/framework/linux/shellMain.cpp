@@ -166,8 +166,9 @@ void printUsage(const std::string& program) {
   text += wrapped(
       "Each setting is read from the first of these that has it: the option; the environment variable ZU_ and the "
       "name in upper case (ZU_DATA_DIR); the file zu.settings in the documents folder; the file zu.settings in the "
-      "bundle folder (the game's defaults). Give keys and secrets through the files or the environment: other users "
-      "of the machine can read a command line.",
+      "bundle folder (the game's defaults). A file that sets what it may not (data_dir or documents_dir; game_id in "
+      "the documents folder) is named on standard error, and its value is not used. Give keys and secrets through "
+      "the files or the environment: other users of the machine can read a command line.",
       0, 80);
   text += "\nSettings:\n";
   for (const io::KnownSettings::Entry& entry : io::KnownSettings::all()) {
@@ -187,11 +188,40 @@ bool isFolder(const std::string& path) {
 }
 
 // The game's default documents folder, named by the setting game_id (which the bundle
-// folder's settings file gives), else after the bundle folder itself.
-std::string defaultDocuments(const std::string& bundle) {
+// folder's settings file gives), else after the bundle folder itself; derived tells
+// which.
+std::string defaultDocuments(const std::string& bundle, bool& derived) {
   io::KnownSettings::check(io::Settings::instance(), "game_id");
   const std::string gameId = setting("game_id", "");
-  return platform::defaultDocumentsFolder(gameId.empty() ? platform::gameIdOfBundle(bundle) : gameId);
+  derived = gameId.empty();
+  return platform::defaultDocumentsFolder(derived ? platform::gameIdOfBundle(bundle) : gameId);
+}
+
+// A folder named after the bundle folder's path is another folder once the game moves,
+// and the player's saves stay behind in the old one. Said on the start that makes the
+// folder, so once per folder.
+void noteDerivedName(const std::string& documents, const std::string& bundle) {
+  std::fprintf(stderr,
+               "Note: this game sets no game_id, so its saves and settings are kept in %s, a folder named after the "
+               "path of the bundle folder %s; moved or installed elsewhere, the game starts with empty saves (a "
+               "game_id in the bundle folder's zu.settings names the folder instead).\n",
+               printable(documents).c_str(), printable(bundle).c_str());
+  std::fflush(stderr);
+}
+
+// A settings file that gives a setting it may not (a folder, which is read before the
+// files in it; the game's name in the player's file) is named rather than passed over
+// in silence; its value never is.
+void noteIgnoredSettings(const io::Settings& settings) {
+  for (const io::KnownSettings::Ignored& ignored : io::KnownSettings::ignoredInFiles(settings)) {
+    const char* sources = ignored.entry->files == io::KnownSettings::DATA_FILE_ONLY
+                              ? "the bundle folder's zu.settings, the environment or the command line"
+                              : "the environment or the command line";
+    const std::string file(ignored.file.data(), static_cast<std::size_t>(ignored.file.length()));
+    std::fprintf(stderr, "Note: %s sets %s, which only %s may set; it is ignored.\n", printable(file).c_str(),
+                 ignored.entry->name, sources);
+  }
+  std::fflush(stderr);
 }
 
 // Saves that an earlier version kept in the folder every game shared stay where they
@@ -283,13 +313,16 @@ int run(int argc, char** argv) {
   const bool documentsGiven = settings.has("documents_dir");
   std::string documents = setting("documents_dir", "");
   settings.loadFiles(data.c_str(), "");
-  if (!documentsGiven) documents = defaultDocuments(data);
+  bool derivedName = false;
+  if (!documentsGiven) documents = defaultDocuments(data, derivedName);
   if (documents.empty()) throw lang::Exception(lang::Format("No documents folder: set documents_dir"));
   const bool first = !isFolder(documents);
   std::string error;
   if (!platform::makeFolders(documents, error)) throw lang::Exception(lang::Format("{0}", error.c_str()));
   if (first && !documentsGiven) noteSharedSaves(documents);
+  if (first && derivedName) noteDerivedName(documents, data);
   settings.loadFiles(data.c_str(), documents.c_str());
+  noteIgnoredSettings(settings);
   platform::setBundlePath(data);
   platform::setDocumentsPath(documents);
 
