@@ -121,4 +121,9 @@ bool GLContext::presentRenderbuffer(GLView& view) {
   return true;
 }
 
+bool GLContext::restorePresented(GLView& view) {
+  if (s_current != this || view.m_storage == 0) return false;
+  return restore(view);
+}
+
 }  // namespace platform

@@ -1,13 +1,17 @@
 // The game in a desktop window on the X display, over a data set whose script fails in
-// its update: the frames stop, the window's title says that the game stopped and why,
-// and closing the window, or a counted run, still ends the program. Runs only where a
-// display server is (scripts/test starts Xvfb for it); elsewhere it is skipped with the
-// reason.
+// its update: the frames stop, the window's title says that the game stopped and why, the
+// window shows the whole reason over the dimmed picture, and closing the window, or a
+// counted run, still ends the program. Runs only where a display server is (scripts/test
+// starts Xvfb for it); elsewhere it is skipped with the reason.
 #include "GameTestSupport.h"
 
+#include "support/PngReader.h"
 #include "support/ScopedEnv.h"
 
+#include <GameApp.h>
+#include <GameLua.h>
 #include <framework/AppController.h>
+#include <framework/MyEAGLView.h>
 #include <io/Settings.h>
 #include <platform/application.h>
 #include <platform/desktop.h>
@@ -16,10 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -27,14 +34,49 @@ using namespace gamecore;
 
 namespace {
 
-// The third frame's update fails.
+// The update fails at frame failAt, or once failNow is set, with a reason of many lines'
+// length.
 const char* const FAILING_UPDATE = R"(
 frames = 0
+failAt = 3
 function onUpdate()
   frames = frames + 1
-  if frames == 3 then _G.error("the tower fell over") end
+  if frames == failAt or failNow then
+    _G.error("the tower fell over\n" .. _G.string.rep("and every stone rolled away ", 60))
+  end
 end
 )";
+
+// The screen's pixels that are light (the notice's text) among those of a picture of the
+// screen, scale x scale picture pixels each: (x, y) of the screen is picture pixel
+// (x * scale, y * scale).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  int scale = 1;
+  std::vector<std::uint8_t> rgba;
+
+  const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y * scale) * std::size_t(width) + std::size_t(x * scale)) * 4]; }
+  int lightPixels(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += std::min({at(x, y)[0], at(x, y)[1], at(x, y)[2]}) > 128;
+    return n;
+  }
+};
+
+// The landscape screen (480 x 320) under the notice of a long reason: the picture a
+// quarter as bright; the heading, the reason and the closing line from the top to the
+// bottom margin, within the side margins.
+void expectTheNoticeOfALongReason(const Picture& picture) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(picture.at(0, 0)[c], 255 / 4, 10) << "the picture is not dimmed";
+  EXPECT_GT(picture.lightPixels(12, 12, 240, 60), 100) << "no heading or reason at the top";
+  EXPECT_GT(picture.lightPixels(12, 240, 468, 300), 100) << "the reason does not reach down to the closing line";
+  EXPECT_EQ(picture.lightPixels(0, 0, 10, 320), 0) << "text in the left margin";
+  EXPECT_EQ(picture.lightPixels(470, 0, 480, 320), 0) << "text in the right margin";
+  EXPECT_EQ(picture.lightPixels(0, 0, 480, 10), 0) << "text in the top margin";
+  EXPECT_EQ(picture.lightPixels(0, 310, 480, 320), 0) << "text in the bottom margin";
+}
 
 class GameWindowTest : public ::testing::Test {
  protected:
@@ -56,7 +98,7 @@ class GameWindowTest : public ::testing::Test {
   zutest::TempFolder dir;
 };
 
-TEST_F(GameWindowTest, AScriptErrorStopsTheFramesTheTitleSaysWhyAndClosingStillEnds) {
+TEST_F(GameWindowTest, AScriptErrorStopsTheFramesTheWindowShowsWhyAndClosingStillEnds) {
   useDocumentsFolder(dir.path() + "/docs");
   platform::setBundlePath(dir.path());
   AppController controller;  // outlives the application
@@ -69,9 +111,27 @@ TEST_F(GameWindowTest, AScriptErrorStopsTheFramesTheTitleSaysWhyAndClosingStillE
   // Runs the loop until pred holds (false only when it never does).
   auto runUntil = [&](auto pred) { return zutest::waitUntil(pred, [&] { application->runOnce(20); }); };
 
+  // The window as the player sees it.
+  auto windowPicture = [] {
+    Picture picture;
+    platform::desktop::windowSize(picture.width, picture.height);
+    picture.scale = platform::desktop::windowScale();
+    picture.rgba.resize(std::size_t(picture.width) * std::size_t(picture.height) * 4);
+    platform::desktop::readWindowPixels(0, 0, picture.width, picture.height, picture.rgba.data());
+    return picture;
+  };
+
   ::testing::internal::CaptureStderr();
   application->launch(controller);
   EXPECT_EQ(platform::desktop::windowTitle(), "zu");
+  GameLua& game = *static_cast<GameApp*>(controller.app())->getGameLua();
+  game.setNumber("failAt", 0);  // not until asked
+  const unsigned long first = controller.contentView()->view().presentCount();
+  ASSERT_TRUE(runUntil([&] { return controller.contentView()->view().presentCount() >= first + 3; })) << "no frames";
+  const Picture running = windowPicture();
+  EXPECT_EQ(running.lightPixels(0, 0, 480, 320), 480 * 320) << "the game's white screen does not show";
+
+  game.setBoolean("failNow", true);
   ASSERT_TRUE(runUntil([&] { return controller.isStoppedOnError(); })) << "the script's error never came";
   const std::string report = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(report.find("Exception from game:"), std::string::npos) << report;
@@ -81,6 +141,11 @@ TEST_F(GameWindowTest, AScriptErrorStopsTheFramesTheTitleSaysWhyAndClosingStillE
   EXPECT_NE(title.find("the tower fell over"), std::string::npos) << title;
   EXPECT_FALSE(controller.isUpdating());
 
+  // The window shows the notice, and still does after the main loop ran on.
+  expectTheNoticeOfALongReason(windowPicture());
+  application->runOnce(20);
+  expectTheNoticeOfALongReason(windowPicture());
+
   // The stopped game's window still hears the player: closing it ends the program.
   platform::desktop::queueClose();
   ASSERT_TRUE(runUntil([&] { return application->terminationRequested(); })) << "closing the window did nothing";
@@ -88,7 +153,7 @@ TEST_F(GameWindowTest, AScriptErrorStopsTheFramesTheTitleSaysWhyAndClosingStillE
 }
 
 // The program itself, counting frames in a window: the run ends at the script's error
-// with 1, and the screenshot of the last frame shown is still written.
+// with 1, and the screenshot of the last frame shown, the notice, is still written.
 TEST_F(GameWindowTest, ACountedRunInAWindowEndsAtTheScriptsErrorAndKeepsItsScreenshot) {
   const std::string shot = dir / "shot.png";
   zutest::ScopedEnv platformName("ZU_PLATFORM", "sdl");
@@ -127,6 +192,14 @@ TEST_F(GameWindowTest, ACountedRunInAWindowEndsAtTheScriptsErrorAndKeepsItsScree
   };
   EXPECT_EQ(bigEndian(16), 480u);
   EXPECT_EQ(bigEndian(20), 320u);
+
+  // What the window showed last: the notice over the game's dimmed picture.
+  const framework::Screenshot written = zutest::readPng(shot);
+  Picture picture;
+  picture.width = written.width;
+  picture.height = written.height;
+  picture.rgba = written.rgba;
+  expectTheNoticeOfALongReason(picture);
 }
 
 }  // namespace

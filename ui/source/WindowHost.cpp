@@ -1,6 +1,7 @@
 #include <ui/WindowHost.h>
 
 #include <ui/DisplayList.h>
+#include <ui/StopNotice.h>
 
 #include <gr/Context.h>
 #include <gr/ogles/EGL_Context.h>
@@ -107,6 +108,13 @@ void WindowHost::frameAlone(gr::Context* context) {
     m_renderer->end();
   }
   m_window->drawFrame(*m_renderer);
+  context->present();
+}
+
+void WindowHost::framesStopped(gr::Context* context, const std::string& reason) {
+  m_renderer->begin(m_window->bounds().size);
+  StopNotice::draw(*m_renderer, reason);
+  m_renderer->end();
   context->present();
 }
 

@@ -207,6 +207,11 @@ void SdlApplication::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           terminate(0);
           break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          // The window system lost what the window showed. A running game draws its next
+          // frame soon enough, but a stopped one draws no more: the last frame again.
+          if (window() && window()->context()) window()->context()->redraw();
+          break;
         default:
           break;
       }

@@ -157,6 +157,14 @@ class GLContext {
   /// the one renderbufferStorage gave the view's storage. Returns false when it is not,
   /// when this context is not current or the view has no storage.
   bool presentRenderbuffer(GLView& view);
+  /// Puts back into the view's drawable the picture it held when this context last
+  /// presented it, over whatever was drawn since (a frame cut short by an error), so that
+  /// more can be drawn over what the window shows. Needs this context current, which it
+  /// stays; the context's GL state is not touched. Returns false, the drawable left as it
+  /// is, when the back end keeps no copy of what it showed (headless: the drawable is all
+  /// there is), when nothing of the drawable's size was presented yet, or when the view
+  /// has no storage.
+  bool restorePresented(GLView& view);
 
  protected:
   GLContext() = default;
@@ -164,6 +172,8 @@ class GLContext {
   virtual bool makeCurrent(bool current) = 0;
   /// The back end's part of presenting: the view's storage renderbuffer is bound.
   virtual void present(GLView& view) = 0;
+  /// The back end's part of restorePresented (the view has storage); none by default.
+  virtual bool restore(GLView&) { return false; }
 
  private:
   static GLContext* s_current;

@@ -253,6 +253,49 @@ void SdlGLContext::present(GLView& view) {
   SDL_GL_MakeCurrent(m_window->handle(), m_context);
 }
 
+bool SdlGLContext::restore(GLView& view) {
+  if (!m_window) return false;
+  const int width = view.drawableWidth();
+  const int height = view.drawableHeight();
+  if (m_textureSize == 0 || m_frameWidth != width || m_frameHeight != height) return false;
+  const GL& g = glDirect();
+  // What this context has drawn into the drawable lands first, and the copy over it.
+  g.glFinish();
+  if (SDL_GL_MakeCurrent(m_window->handle(), m_presenter) != 0) return false;
+  bool restored = false;
+  g.glBindFramebufferOES(GL_FRAMEBUFFER_OES, m_readFramebuffer);
+  g.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                 view.storageRenderbuffer());
+  if (g.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES) {
+    // The texture's rows count from the drawable's bottom, as the framebuffer's do: the
+    // quad over the whole drawable takes each pixel back from the texel it was copied to.
+    const float ndc[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const float u = float(width) / m_textureSize;
+    const float v = float(height) / m_textureSize;
+    const float coords[8] = {0, 0, u, 0, 0, v, u, v};
+    g.glViewport(0, 0, width, height);
+    g.glBindTexture(GL_TEXTURE_2D, m_texture);
+    g.glVertexPointer(2, GL_FLOAT, 0, ndc);
+    g.glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    g.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    restored = true;
+  }
+  g.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+  // The shell's context draws over the picture next: it must be complete first.
+  g.glFinish();
+  SDL_GL_MakeCurrent(m_window->handle(), m_context);
+  return restored;
+}
+
+void SdlGLContext::redraw() {
+  if (!m_window) return;
+  const bool wasCurrent = GLContext::currentContext() == this;
+  if (SDL_GL_MakeCurrent(m_window->handle(), m_presenter) != 0) return;
+  drawFrame();
+  SDL_GL_SwapWindow(m_window->handle());
+  SDL_GL_MakeCurrent(m_window->handle(), wasCurrent ? m_context : nullptr);
+}
+
 void SdlGLContext::drawFrame() {
   const GL& g = glDirect();
   g.glViewport(0, 0, m_window->pixelWidth(), m_window->pixelHeight());

@@ -11,7 +11,9 @@
 // one's objects: it copies the renderbuffer into a texture and draws that, turned and
 // scaled, into the window, then swaps (waiting for the display's vertical sync where
 // the driver offers it). The shell's context never has its GL state touched, so the
-// renderer's state cache stays true.
+// renderer's state cache stays true. The texture is the copy of the last frame shown:
+// the window is drawn again from it when exposed, and the drawable gets it back when a
+// frame cut short must not be shown (restorePresented).
 
 #include <platform/desktop.h>
 #include <platform/window.h>
@@ -80,12 +82,16 @@ class SdlGLContext final : public GLContext {
   /// rectangle of it, rows from the top (see platform/desktop.h). Leaves this context
   /// current when it was.
   void readWindowPixels(int x, int y, int width, int height, std::uint8_t* rgba);
+  /// Shows the last presented frame in the window again, for a window system that lost
+  /// what the window showed (an exposed window). Leaves this context current when it was.
+  void redraw();
   /// The window went away.
   void windowGone() { m_window = nullptr; }
 
  protected:
   bool makeCurrent(bool current) override;
   void present(GLView& view) override;
+  bool restore(GLView& view) override;
 
  private:
   void createPresenter();

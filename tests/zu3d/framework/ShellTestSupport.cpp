@@ -52,6 +52,10 @@ void RecordingApp::update(float dt, gr::Context* context, int flag) {
   lastFlag = flag;
   int next = nextFrame;
   nextFrame = NOTHING;
+  if (fillBeforeThrow && (next == THROW_ENGINE || next == THROW_OTHER)) {
+    context->getRenderState2D() = gr::RenderState2D();
+    context->fillRect2D(fillBeforeThrow, 0, 0, context->width(), context->height());
+  }
   switch (next) {
     case THROW_ENGINE:
       lang::throwError(lang::Exception(lang::Format("{0}", lang::String(engineMessage.c_str()))));

@@ -56,6 +56,9 @@ class RecordingApp : public framework::App {
   // What the next frame does, once.
   enum { NOTHING, THROW_ENGINE, THROW_OTHER, QUIT } nextFrame = NOTHING;
   std::string engineMessage = "boom 7";  // the message THROW_ENGINE throws
+  // A frame that throws first fills the screen with this colour, queued as the game's 2D
+  // drawing is (0: it throws before drawing).
+  std::uint32_t fillBeforeThrow = 0;
   int quitCode = 0;
   // What every frame does: clear the screen to this colour (0: leave it) and present.
   std::uint32_t clearColor = 0;

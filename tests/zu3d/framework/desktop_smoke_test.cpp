@@ -5,6 +5,8 @@
 #include "ShellTestSupport.h"
 
 #include <framework/Overlay.h>
+#include <gr/Context.h>
+#include <gr/RenderState2D.h>
 #include <platform/desktop.h>
 #include <platform/folders.h>
 #include <platform/textinput.h>
@@ -18,6 +20,18 @@
 
 namespace shelltest {
 namespace {
+
+// An overlay that takes no touch and draws nothing; a test overrides what it watches.
+struct QuietOverlay : framework::Overlay {
+  bool touchBegan(std::uintptr_t, float, float) override { return false; }
+  bool touchMoved(std::uintptr_t, float, float) override { return false; }
+  bool touchEnded(std::uintptr_t, float, float) override { return false; }
+  bool touchCancelled(std::uintptr_t, float, float) override { return false; }
+  void framesHeld() override {}
+  void frameAlone(gr::Context*) override {}
+  void framesStopped(gr::Context*, const std::string&) override {}
+  void escapePressed() override {}
+};
 
 class DesktopSmokeTest : public ::testing::Test {
  protected:
@@ -170,14 +184,8 @@ TEST_F(DesktopSmokeTest, TypingReachesTheTextFieldAndEscapeTheOverlay) {
   startDesktop();
   if (IsSkipped()) return;
 
-  struct Overlay : framework::Overlay {
+  struct Overlay : QuietOverlay {
     int escapes = 0;
-    bool touchBegan(std::uintptr_t, float, float) override { return false; }
-    bool touchMoved(std::uintptr_t, float, float) override { return false; }
-    bool touchEnded(std::uintptr_t, float, float) override { return false; }
-    bool touchCancelled(std::uintptr_t, float, float) override { return false; }
-    void framesHeld() override {}
-    void frameAlone(gr::Context*) override {}
     void escapePressed() override { ++escapes; }
   } overlay;
   struct Field : platform::TextInputClient {
@@ -215,6 +223,62 @@ TEST_F(DesktopSmokeTest, TypingReachesTheTextFieldAndEscapeTheOverlay) {
   platform::desktop::queueKey(platform::desktop::Key::Plus, true);
   EXPECT_TRUE(runUntil([&] { return app->isKeyDown(framework::App::VOLUME_UP); }));
   EXPECT_EQ(field.text, "Ad\xC3\xA4");
+  application->finish();
+}
+
+// A frame's exception in the window: the overlay hears why, draws over the picture the
+// window showed last (not over what the failed frame queued before it threw), and the
+// window shows what it drew.
+TEST_F(DesktopSmokeTest, AStoppedGamesOverlayDrawsOverTheLastPictureShown) {
+  startDesktop();
+  if (IsSkipped()) return;
+
+  // Draws a blue 20x20 square at screen pixel (10, 10) and presents.
+  struct Overlay : QuietOverlay {
+    std::vector<std::string> reasons;
+    void framesStopped(gr::Context* context, const std::string& reason) override {
+      reasons.push_back(reason);
+      context->getRenderState2D() = gr::RenderState2D();
+      context->fillRect2D(0xFF0000FF, 10, 10, 20, 20);
+      context->present();
+    }
+  } overlay;
+
+  RecordingApp* app = nullptr;
+  setHooks(nullptr, [&](framework::OSInterface* os, gr::Context*) -> framework::App* {
+    app = new RecordingApp(os, log);
+    app->clearColor = 0xFFFFFFFF;
+    app->overlayToUse = &overlay;
+    return app;
+  });
+  application->launch(controller);
+  ASSERT_TRUE(runUntil([&] { return app->steps.size() >= 2; })) << "no frames";
+
+  app->fillBeforeThrow = 0xFFFF0000;
+  app->engineMessage = "first line\n\tsecond line";
+  app->nextFrame = RecordingApp::THROW_ENGINE;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(runUntil([&] { return controller.isStoppedOnError(); })) << "the frame never failed";
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(overlay.reasons, std::vector<std::string>{"first line\n\tsecond line"});
+
+  const int scale = platform::desktop::windowScale();
+  auto windowPixel = [&](int sx, int sy) {
+    std::uint8_t rgba[4];
+    platform::desktop::readWindowPixels(sx * scale, sy * scale, 1, 1, rgba);
+    return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+  };
+  EXPECT_EQ(windowPixel(15, 15), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(windowPixel(400, 250), (std::vector<int>{255, 255, 255})) << "the failed frame's drawing shows";
+  EXPECT_EQ(windowPixel(9, 9), (std::vector<int>{255, 255, 255}));
+
+  // Running again, the App's frames cover it.
+  application->resignActive();
+  application->becomeActive();
+  const std::size_t frames = app->steps.size();
+  ASSERT_TRUE(runUntil([&] { return app->steps.size() >= frames + 2; }));
+  EXPECT_EQ(windowPixel(15, 15), (std::vector<int>{255, 255, 255}));
+  EXPECT_EQ(overlay.reasons.size(), 1u);
   application->finish();
 }
 

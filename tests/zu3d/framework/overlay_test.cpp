@@ -1,6 +1,7 @@
 // The App's overlay in the shell: it sees every touch first and keeps those it takes,
 // hears Escape, and while the App's frames are held it runs frames of its own, each after
-// a turn of the main run loop, also across resigning and becoming active.
+// a turn of the main run loop, also across resigning and becoming active. (A stopped
+// game's overlay in a window: desktop_smoke_test.cpp.)
 
 #include "ShellTestSupport.h"
 
@@ -35,6 +36,7 @@ class RecordingOverlay : public framework::Overlay {
     context->clear(0xFF0000FF, true, false, false);
     context->present();
   }
+  void framesStopped(gr::Context*, const std::string& reason) override { m_log.push_back("overlay stopped " + reason); }
   void escapePressed() override { m_log.push_back("overlay escape"); }
 
   int framesAlone = 0;
@@ -145,6 +147,17 @@ TEST_F(OverlayTest, WithoutAnOverlayAHoldJustStopsTheFrames) {
   m_controller.osInterface()->startUpdate();
   EXPECT_TRUE(m_controller.isUpdating());
   ASSERT_TRUE(frame());
+  EXPECT_EQ(takeLog(), Log{"update"});
+}
+
+// Headless nobody watches the screen: a frame's exception stops the frames, and the
+// overlay is not asked to draw over them.
+TEST_F(OverlayTest, HeadlessAStoppedGameLeavesTheOverlayAlone) {
+  app().nextFrame = RecordingApp::THROW_ENGINE;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(frame());
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(m_controller.isStoppedOnError());
   EXPECT_EQ(takeLog(), Log{"update"});
 }
 

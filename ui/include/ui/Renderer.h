@@ -45,6 +45,10 @@ class Renderer {
   void begin(const Size& windowSize);
   /// Ends a window's drawing (what is queued is drawn with the next flush or present).
   void end();
+  /// The mapping from the context's pixels, in its own orientation (the screen as the
+  /// player sees it, y down), to the window's points, as begin fixed it: what draws
+  /// upright on the screen whatever the orientation goes through it.
+  AffineTransform pixelsToWindow() const { return m_toPixels.inverted(); }
 
   /// Replays a display list whose coordinates toWindow maps into the window, with its
   /// colours' alpha multiplied by alpha.

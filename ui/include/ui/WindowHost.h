@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace gr {
 class Context;
@@ -25,6 +26,9 @@ namespace ui {
 /// - While the App's frames are held, frameAlone turns out the frames: the App's last
 ///   picture (read back once, from the last frame the App drew, before the window was
 ///   drawn over it), the window over it, present.
+/// - When the App's frames stop on a failure, framesStopped draws the stopped game's
+///   notice (ui/StopNotice.h) over the screen and presents; nothing of the window or of
+///   the host's state changes, so the next frame of the App's draws as ever.
 /// - Touches go to the window; those it keeps are its own.
 /// - Escape calls the escape handler.
 ///
@@ -56,6 +60,7 @@ class WindowHost : public framework::Overlay {
   bool touchCancelled(std::uintptr_t touch, float x, float y) override;
   void framesHeld() override;
   void frameAlone(gr::Context* context) override;
+  void framesStopped(gr::Context* context, const std::string& reason) override;
   void escapePressed() override;
 
   /// The App's picture that frameAlone draws under the window; null while none is kept.

@@ -82,8 +82,11 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   void overlayFrame();
   /// One frame: the step since the last frame (at most 0.1 s, never below 0) goes to
   /// the App's update; an exception from the game is reported and stops the loop, and
-  /// the window's title says that the game stopped and why until the loop starts again;
-  /// a quit request stops the loop and asks the application to terminate with the App's
+  /// the window's title says that the game stopped and why (on one short line) until the
+  /// loop starts again. In a window (not headless) the App's overlay, when it has one,
+  /// then draws the whole reason over the picture the player last saw
+  /// (Overlay::framesStopped); the window keeps showing it until the loop starts again.
+  /// A quit request stops the loop and asks the application to terminate with the App's
   /// exit code. Nothing once teardown has begun, nor while the frames are held.
   void update();
   /// Shows the frame: the view's present.
@@ -123,6 +126,7 @@ class AppController : public platform::ApplicationDelegate, public platform::Acc
   void teardown();
   void retireLoopThreads(bool all);
   void stoppedOnError(const std::string& reason);
+  void showStopNotice(const std::string& reason);
 
   std::unique_ptr<platform::Window> m_window;
   std::unique_ptr<MyEAGLView> m_contentView;

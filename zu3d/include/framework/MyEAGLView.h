@@ -49,6 +49,10 @@ class MyEAGLView : public platform::ViewResponder {
   void destroyFramebuffer();
   /// Shows the colour renderbuffer. Once a frame, from the present callback.
   void present();
+  /// Puts the picture last presented back into the colour renderbuffer, over what was
+  /// drawn since (platform::GLContext::restorePresented); false, the renderbuffer left as
+  /// it is, where the platform keeps no copy of it.
+  bool restorePresented();
   /// The rendering context that touch positions are mapped with; borrowed.
   void setZu3dContext(gr::Context* context) { m_grContext = context; }
 

@@ -2,6 +2,7 @@
 #define FRAMEWORK_OVERLAY_H
 
 #include <cstdint>
+#include <string>
 
 namespace gr {
 class Context;
@@ -20,6 +21,9 @@ namespace framework {
 ///   drawing, before present). While the App's frames are held for a full-screen
 ///   interface (IphoneOSInterface::stopUpdate), the shell's frame loop runs frameAlone
 ///   in their place, each after a turn of the main run loop.
+/// - A frame's exception stops the App's frames in a window: framesStopped, once, right
+///   after, tells why. Nothing draws after it until the frames run again (the App's next
+///   frame then covers what it drew). Not on the headless back end, where nobody watches.
 /// - The desktop keyboard's Escape: escapePressed.
 ///
 /// Main thread only.
@@ -39,6 +43,11 @@ class Overlay {
   virtual void framesHeld() = 0;
   /// One frame of the overlay alone, over the App's last picture; it presents.
   virtual void frameAlone(gr::Context* context) = 0;
+  /// The App's frames stopped on a failure; reason is its message, as reported on
+  /// standard error (any bytes). The screen holds the picture the player last saw (the
+  /// failed frame's own drawing when the window never showed one) and the context draws
+  /// to it: the overlay draws over it what the player should know, and presents.
+  virtual void framesStopped(gr::Context* context, const std::string& reason) = 0;
 
   /// Escape went down on the desktop's keyboard.
   virtual void escapePressed() = 0;

@@ -17,6 +17,7 @@
 #include <pf/AccelerometerImpl.h>
 #include <platform/audio_session.h>
 #include <platform/folders.h>
+#include <platform/headless.h>
 #include <platform/runloop.h>
 
 #include "GameCall.h"
@@ -385,6 +386,25 @@ void AppController::stoppedOnError(const std::string& reason) {
   if (!m_stoppedOnError && m_window) m_title = m_window->title();
   m_stoppedOnError = true;
   if (m_window) m_window->setTitle(stoppedTitle(m_title, reason));
+  showStopNotice(reason);
+}
+
+// The notice goes over what the window showed, not over the frame the failure cut short:
+// what that frame queued is drawn first (and the screen made the target again, should the
+// frame have been drawing into a texture), then the platform puts the last shown picture
+// back over it. The frame loop is stopped, so nothing draws after the notice; the desktop
+// shows it again from its own copy whenever the window is exposed. Headless nobody
+// watches: the report on standard error is all, and the drawable stays as the frame left
+// it.
+void AppController::showStopNotice(const std::string& reason) {
+  framework::Overlay* overlay = m_app ? m_app->overlay() : nullptr;
+  if (!overlay || !m_context || !m_contentView) return;
+  if (dynamic_cast<platform::HeadlessApplication*>(platform::Application::shared())) return;
+  framework::callGame([&] {
+    m_context->setRenderTarget(nullptr);
+    m_contentView->restorePresented();
+    overlay->framesStopped(m_context, reason);
+  });
 }
 
 void AppController::overlayFrame() {

@@ -101,6 +101,8 @@ void MyEAGLView::present() {
   context->presentRenderbuffer(*m_view);
 }
 
+bool MyEAGLView::restorePresented() { return context && m_view && context->restorePresented(*m_view); }
+
 // ---- Touches ------------------------------------------------------------------------
 // Each touch's location is truncated to whole pixels and mapped for the context's
 // orientation. The App's key hooks run before the key state changes, so they see the
