@@ -9,7 +9,8 @@
 #   Box2D: linear slop 0.05, linear sleep tolerance 0.1, time to sleep 0.25 s; and its
 #          settings header is ours (cmake/box2d/b2_user_settings.h, the library's
 #          B2_USER_SETTINGS), which keeps the library's defaults but takes its heap
-#          memory from an allocator that keeps the step's large scratch blocks for reuse.
+#          memory from an allocator that keeps the step's large scratch blocks for reuse
+#          (source/Box2DMemory.cpp, the game's code).
 #
 # Neither library is instrumented by the sanitizers.
 
@@ -102,8 +103,9 @@ target_include_directories(zu_box2d SYSTEM PUBLIC "${BOX2D_DIR}/include" "${B2_U
 target_include_directories(zu_box2d PRIVATE "${BOX2D_DIR}/src")
 target_compile_definitions(zu_box2d PUBLIC B2_USER_SETTINGS)
 target_compile_options(zu_box2d PRIVATE -w)
-# The allocator of the settings header is our code, built as ours (zu_target_defaults).
-add_library(zu_box2d_memory STATIC "${B2_USER_DIR}/b2_user_memory.cpp")
+# The allocator of the settings header is the game's code (source/Box2DMemory.cpp),
+# built as ours (zu_target_defaults) and on its own: whatever links Box2D needs it.
+add_library(zu_box2d_memory STATIC "${PROJECT_SOURCE_DIR}/source/Box2DMemory.cpp")
 target_include_directories(zu_box2d_memory SYSTEM PRIVATE "${BOX2D_DIR}/include")
 target_include_directories(zu_box2d_memory PRIVATE "${B2_USER_DIR}")
 target_compile_definitions(zu_box2d_memory PRIVATE B2_USER_SETTINGS)

@@ -1,7 +1,7 @@
 // Box2D's settings for this program, read by the library and by everything that
 // includes it in place of the library's own (the build defines B2_USER_SETTINGS). They
 // are the library's defaults but for its heap memory, which comes from
-// b2Alloc_Reuse and b2Free_Reuse (b2_user_memory.cpp). The tolerances are patched
+// b2Alloc_Reuse and b2Free_Reuse (source/Box2DMemory.cpp). The tolerances are patched
 // into b2_common.h by cmake/ThirdParty.cmake.
 #ifndef B2_USER_SETTINGS_H
 #define B2_USER_SETTINGS_H
@@ -45,6 +45,17 @@ struct B2_API b2JointUserData {
 B2_API void* b2Alloc_Reuse(int32 size);
 /// Gives back a block of b2Alloc_Reuse (null does nothing).
 B2_API void b2Free_Reuse(void* mem);
+
+/// What b2Alloc_Reuse and b2Free_Reuse have done since the program started: requests
+/// counts the calls of b2Alloc_Reuse; mallocs and frees the blocks taken from and given
+/// back to the C library (a request served by a kept block takes none, a block kept
+/// gives none back). For tests and benchmarks. Thread-safe.
+struct b2HeapTraffic {
+  long long requests;
+  long long mallocs;
+  long long frees;
+};
+B2_API b2HeapTraffic b2HeapTraffic_Reuse();
 
 inline void* b2Alloc(int32 size) { return b2Alloc_Reuse(size); }
 inline void b2Free(void* mem) { b2Free_Reuse(mem); }

@@ -2,14 +2,17 @@
 
 #include <platform/cookies.h>
 #include <platform/files.h>
+#include <platform/log.h>
 #include <platform/runloop.h>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 
@@ -221,7 +224,10 @@ void CookieStore::save() const {
     stored.push_back({{"name", c.name}, {"value", c.value}, {"domain", c.domain}, {"path", c.path}, {"hostOnly", c.hostOnly},
                       {"secure", c.secure}, {"httpOnly", c.httpOnly}, {"expires", c.expires}});
   }
-  replaceFile(m_file, stored.dump(), 0600);  // owner-only: the cookies sign the player in
+  // Owner-only: the cookies sign the player in. For the same reason a failure names
+  // the file and the error, never what was in it.
+  if (!replaceFile(m_file, stored.dump(), 0600))
+    systemLog("Cookies", "cannot save the cookies in " + m_file + ": " + std::strerror(errno));
 }
 
 }  // namespace platform

@@ -2,9 +2,12 @@
 
 #include <platform/files.h>
 #include <platform/folders.h>
+#include <platform/log.h>
 #include <platform/rating.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -42,7 +45,8 @@ void RatingPrompt::appLaunched() {
   const std::string path = countPath();
   m_launches = (path.empty() ? m_launches : readCount(path)) + 1;
   if (m_launches > MAX_COUNT) m_launches = MAX_COUNT;
-  if (!path.empty()) replaceFile(path, std::to_string(m_launches) + "\n", 0600);
+  if (!path.empty() && !replaceFile(path, std::to_string(m_launches) + "\n", 0600))
+    systemLog("Rating", "cannot save the launch count in " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace platform

@@ -10,11 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
-#include <sstream>
+#include <map>
 #include <string>
-#include <vector>
+#include <utility>
 
 using namespace gamecore;
 
@@ -32,41 +30,25 @@ TEST_F(GameLuaTest, TheGameTableIsTheScriptsEnvironment) {
   EXPECT_EQ(eval("_G.type(keyPressed) .. _G.type(keyReleased) .. _G.type(keyHold)"), "tabletabletable");
 }
 
-// The native functions of the game's table, in the order scripts see them created.
-const std::vector<std::string> SCRIPT_FUNCTIONS = {
-    "requestExit", "print", "setBGColor", "createBox", "createCircle", "createPolygon",
-    "createJoint", "destroyJoint", "clearVertices", "addVertex", "applyImpulse", "applyForce",
-    "setPosition", "setRotation", "setVelocity", "setAngularVelocity", "setPhysicsSimulationScale",
-    "setPhysicsEnabled", "setTopLeft", "removeObject", "setEditing", "setWorldScale", "drawRect",
-    "drawTexturedRect", "setRenderState", "loadLevel", "saveLevel", "saveLuaFile",
-    "createDirectory", "checkDirectory", "drawGameNative", "drawBackgroundNative",
-    "drawParticlesNative", "setSprite", "setMaterial", "setTexture", "setTheme", "setSleeping",
-    "drawLine2D", "drawForegroundNative", "setObjectParameter", "clipText", "startNewTrajectory",
-    "addToTrajectory", "addPuffToTrajectory", "setLevelLimits", "goToTaskSwitcherLua", "setGameOn",
-    "checkForLuaFile", "activateVeltraUI", "activateVeltraUIAtProfile", "deactivateVeltraUI",
-    "postHighscore", "unlockAchievement", "showVeltraSplash", "isVeltraSplashShowing",
-    "isVeltraUIShowing", "userEnabledVeltra", "avoidVeltraBackgroundActivity", "getAngle",
-    "getWorldPoint", "printGlobals",
-};
-
-TEST_F(GameLuaTest, TheScriptFunctionsAreRegisteredInTheirOrderAndNoOthers) {
-  std::vector<std::string> listed;
-  for (const lua::LuaMethod<GameLua>& function : GameLua::scriptFunctions()) listed.push_back(function.name);
-  for (size_t i = 0; i < std::max(listed.size(), SCRIPT_FUNCTIONS.size()); ++i) {
-    EXPECT_EQ(i < listed.size() ? listed[i] : "(none)", i < SCRIPT_FUNCTIONS.size() ? SCRIPT_FUNCTIONS[i] : "(none)")
-        << "place " << i + 1;
+// The table of script functions is registered row by row into one Lua table, where a
+// name registered again replaces the earlier closure: a repeated name silently loses a
+// function, and a row pasted without its member function changed calls the wrong one
+// under its name. (That the running table holds every row, and nothing undocumented,
+// is the guide's test.)
+TEST_F(GameLuaTest, EachScriptFunctionHasANameAndAMemberFunctionOfItsOwn) {
+  std::map<std::string, size_t> names;
+  std::map<std::pair<void*, void*>, size_t> methods;
+  size_t row = 0;
+  for (const lua::LuaMethod<GameLua>& function : GameLua::scriptFunctions()) {
+    ++row;
+    ASSERT_NE(function.name, nullptr) << "row " << row;
+    EXPECT_NE(function.dispatcher, nullptr) << function.name;
+    const auto name = names.emplace(function.name, row);
+    EXPECT_TRUE(name.second) << function.name << " names rows " << name.first->second << " and " << row;
+    const auto method = methods.emplace(std::make_pair(function.functor.m_words[1], function.functor.m_words[2]), row);
+    EXPECT_TRUE(method.second) << function.name << " calls the member function of row " << method.first->second;
   }
-
-  // The running game's table holds each as a native function (a script's own
-  // functions can be dumped, the engine's cannot), and no other native function.
-  start(minimalGame());
-  std::istringstream natives(eval(
-      "(function() local names = {} for k, v in _G.pairs(this) do "
-      "if _G.type(v) == 'function' and not _G.pcall(_G.string.dump, v) then names[#names + 1] = k end "
-      "end return _G.table.concat(names, ' ') end)()"));
-  std::set<std::string> registered;
-  for (std::string name; natives >> name;) registered.insert(name);
-  EXPECT_EQ(registered, std::set<std::string>(SCRIPT_FUNCTIONS.begin(), SCRIPT_FUNCTIONS.end()));
+  EXPECT_GT(row, 0u);
 }
 
 TEST_F(GameLuaTest, RequestExitAsksTheAppToQuitWithCode0) {

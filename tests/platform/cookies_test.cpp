@@ -2,11 +2,17 @@
 // cookies in a file.
 
 #include <platform/cookies.h>
+#include <platform/log.h>
 #include <platform/runloop.h>
 
 #include <support/TempFolder.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -17,7 +23,10 @@ using platform::URL;
 
 class CookieStoreTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::RunLoop::main().setWallClock(nullptr); }
+  void TearDown() override {
+    platform::RunLoop::main().setWallClock(nullptr);
+    platform::setLogSink(nullptr);
+  }
   CookieStore m_store = CookieStore();
 };
 
@@ -122,6 +131,23 @@ TEST_F(CookieStoreTest, TheFullestFileTheStoreWritesIsReadBackAndALargerOneIsNot
   CookieStore refused;
   refused.setStorageFile(file);
   EXPECT_TRUE(refused.allCookies().empty());
+}
+
+// A file the store cannot write is said in the log, by its name and the error, and not
+// by the cookies in it: their values sign the player in. The store keeps them in memory.
+TEST_F(CookieStoreTest, AFailedSaveIsLoggedWithoutTheCookies) {
+  zutest::TempFolder folder;
+  zutest::writeFile(folder / "plain", "");
+  const std::string file = folder / "plain/cookies";  // a regular file is no folder
+  std::vector<std::string> lines;
+  platform::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  CookieStore store;
+  store.setStorageFile(file);
+  store.setCookiesFromHeaders({"sid=s3cr3t-v4lue; Path=/; Max-Age=3600"}, URL("https://h/"));
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines)
+    EXPECT_EQ(line, "Cookies: cannot save the cookies in " + file + ": " + std::strerror(ENOTDIR));
+  EXPECT_EQ(store.cookieHeaderForURL(URL("https://h/")), "sid=s3cr3t-v4lue");
 }
 
 }  // namespace

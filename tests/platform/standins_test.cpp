@@ -5,6 +5,7 @@
 
 #include <platform/facebook.h>
 #include <platform/folders.h>
+#include <platform/log.h>
 #include <platform/rating.h>
 #include <platform/runloop.h>
 
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -34,6 +37,7 @@ class StandInTest : public ::testing::Test {
   void TearDown() override {
     platform::RunLoop::main().reset();
     platform::setDocumentsPath(platform::documentsRoot());
+    platform::setLogSink(nullptr);
   }
 };
 
@@ -77,6 +81,19 @@ TEST_F(StandInTest, TheRatingPromptCountsLaunchesAndNeverAsks) {
   std::ofstream(folder / "rating_launches") << "lots";
   prompt.appLaunched();
   EXPECT_EQ(prompt.launchCount(), 1);
+}
+
+TEST_F(StandInTest, ALaunchCountThatCannotBeSavedIsKeptForTheRunAndLogged) {
+  zutest::TempFolder folder;
+  zutest::writeFile(folder / "plain", "");
+  platform::setDocumentsPath(folder / "plain");  // a regular file is no folder
+  std::vector<std::string> lines;
+  platform::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  platform::RatingPrompt& prompt = platform::RatingPrompt::shared();
+  prompt.appLaunched();
+  EXPECT_EQ(prompt.launchCount(), 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Rating: cannot save the launch count in " + (folder / "plain") +
+                                             "/rating_launches: " + std::strerror(ENOTDIR)}));
 }
 
 }  // namespace

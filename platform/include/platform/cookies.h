@@ -9,7 +9,9 @@
 //
 // Cookies with an expiry date outlive the process when a storage file is set: they are
 // written there (owner-only permissions, replaced atomically) after every change and
-// read back by setStorageFile. Session cookies (no expiry) live in memory only.
+// read back by setStorageFile; a write that fails is said in the system log ("Cookies:"
+// with the file and the error), and the cookies stay in memory. Session cookies (no
+// expiry) live in memory only.
 //
 // Main thread only. Cookie values are secrets of the service: never logged.
 

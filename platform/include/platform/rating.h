@@ -18,7 +18,8 @@ class RatingPrompt {
 
   /// The application was launched: the count kept in the documents folder grows by
   /// one. A count that cannot be read starts again from this launch; one that cannot be
-  /// written is kept for this run only.
+  /// written is kept for this run only, and the system log says so ("Rating:" with the
+  /// file and the error).
   void appLaunched();
   /// The launches counted, this run's included; 0 before the first appLaunched.
   long launchCount() const { return m_launches; }

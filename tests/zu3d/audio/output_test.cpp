@@ -155,16 +155,19 @@ TEST(AudioOutputTest, StartStopAndRestartKeepThePlayingInstances) {
 TEST(AudioOutputTest, EightBitAndMonoOutputsRun) {
   TempDir dir;
   Bytes data;
-  for (int i = 0; i < 4000; ++i) data.push_back((i * 5) & 0xff);
+  for (int i = 0; i < 400; ++i) data.push_back((i * 5) & 0xff);
   writeFile(dir / "eight.wav", wavFile(1, 8000, 8, data));
   lang::Ptr<AudioClip> clip = new AudioClip(nullptr, (dir / "eight.wav").c_str());
   for (const AudioConfiguration& config :
        {AudioConfiguration(1, 8, 8000), AudioConfiguration(2, 8, 22050),
         AudioConfiguration(1, 16, 11025)}) {
+    SCOPED_TRACE(testing::Message() << config.channels << "/" << config.bitsPerSample << "/"
+                                    << config.samplesPerSecond);
     AudioOutput out(config);
     ASSERT_TRUE(out.startOutput());
-    EXPECT_GE(out.playClip(clip, 1.f, true, 0), 0);
-    lang::Thread::sleep(80);
+    // The refill thread mixes in this format: a 50 ms clip started now ends.
+    ASSERT_GE(out.playClip(clip, 1.f, false, 0), 0);
+    EXPECT_TRUE(zutest::waitUntil([&] { return !out.isClipPlaying(clip); }, [] { lang::Thread::sleep(10); }));
     out.stopOutput();
   }
 }
@@ -195,28 +198,33 @@ TEST(AudioOutputTest, WithoutADeviceTheOutputIsSilent) {
 
 namespace {
 
-// The 16-bit samples of a wav file that OpenAL Soft wrote, all channels interleaved.
+// The 16-bit samples of the wav file that OpenAL Soft writes, all channels interleaved,
+// as far as they are in the file: it is read while the device still writes it, so its
+// chunk sizes are not trusted (the data chunk's is only filled in when the device
+// closes). channels and rate are 0 while the format is not in the file yet.
 std::vector<int> writtenSamples(const std::string& path, int* channels, int* rate) {
+  *channels = 0;
+  *rate = 0;
   const Bytes file = readFile(path);
   size_t pos = 12;
-  std::vector<int> samples;
   while (pos + 8 <= file.size()) {
     const std::string id(file.begin() + long(pos), file.begin() + long(pos) + 4);
     const size_t length = file[pos + 4] | file[pos + 5] << 8 | file[pos + 6] << 16 |
                           size_t(file[pos + 7]) << 24;
     const size_t body = pos + 8;
-    if (id == "fmt ") {
-      *channels = file[body + 2];
-      *rate = int(file[body + 4] | file[body + 5] << 8 | file[body + 6] << 16);
-      EXPECT_EQ(file[body + 14], 16);
-    } else if (id == "data") {
+    if (id == "data") {
       const size_t end = std::min(file.size(), body + length);
       return samples16(Bytes(file.begin() + long(body), file.begin() + long(end)));
     }
+    if (body + length > file.size()) break;  // not all written yet
+    if (id == "fmt " && length >= 16) {
+      EXPECT_EQ(file[body + 14], 16);
+      *channels = file[body + 2];
+      *rate = int(file[body + 4] | file[body + 5] << 8 | file[body + 6] << 16);
+    }
     pos = body + length;
   }
-  ADD_FAILURE() << "no data chunk in " << path;
-  return samples;
+  return {};
 }
 
 int peak(const std::vector<int>& s, size_t from, size_t to) {
@@ -228,31 +236,49 @@ int peak(const std::vector<int>& s, size_t from, size_t to) {
 }  // namespace
 
 // A tone played through the device is in the written file while it plays, and the
-// output falls silent once stopClips has taken effect.
+// output falls silent once stopClips has taken effect. The device writes the file at
+// its own pace, so the test goes by what is in the file, never by the clock.
 TEST(AudioOutputTest, PlaysThroughTheDeviceAndFallsSilentAfterStopClips) {
   TempDir dir;
   writeFile(dir / "tone.wav", wavFile(2, 44100, 16, tone(2, 44100, .25, 440, 12000)));
+  const size_t perSecond = 2 * 44100;  // samples, both channels
+  int channels = 0;
+  int rate = 0;
+  std::vector<int> s;
+  auto read = [&] { s = writtenSamples(waveOutputPath(), &channels, &rate); };
+  auto pause = [] { lang::Thread::sleep(10); };
+  size_t stoppedAt = 0;  // samples in the file when the clips were stopped
   {
     lang::Ptr<AudioClip> clip = new AudioClip(nullptr, (dir / "tone.wav").c_str());
     AudioOutput out({2, 16, 44100});
     ASSERT_TRUE(out.startOutput());
     ASSERT_EQ(out.playClip(clip, 1.f, true, 0), 0);
-    lang::Thread::sleep(600);
+    ASSERT_TRUE(zutest::waitUntil(
+        [&] {
+          read();
+          return peak(s, 0, s.size()) > 6000;
+        },
+        pause));
     out.stopClips();
-    // Six buffers of 46 ms were queued ahead when the clips stopped.
-    lang::Thread::sleep(700);
+    read();
+    stoppedAt = s.size();
+    // A second of sound after the stop. At most seven buffers of 46 ms of the tone can
+    // still come: the six queued ahead and the one the refill thread may be mixing.
+    ASSERT_TRUE(zutest::waitUntil(
+        [&] {
+          read();
+          return s.size() >= stoppedAt + perSecond;
+        },
+        pause));
     out.stopOutput();
   }
-  int channels = 0;
-  int rate = 0;
-  const std::vector<int> s = writtenSamples(waveOutputPath(), &channels, &rate);
+  read();  // whole now, its sizes filled in
   ASSERT_EQ(channels, 2);
   ASSERT_EQ(rate, 44100);
-  const size_t perSecond = size_t(channels) * size_t(rate);
-  ASSERT_GT(s.size(), perSecond);  // about 1.3 s were written
-  EXPECT_GT(peak(s, 0, s.size()), 6000);
-  // The last quarter second was written after the stop had long taken effect.
-  EXPECT_LT(peak(s, s.size() - perSecond / 4, s.size()), 64);
+  ASSERT_GE(s.size(), stoppedAt + perSecond);
+  EXPECT_GT(peak(s, 0, stoppedAt), 6000);
+  // The last quarter of that second came long after the stop had taken effect.
+  EXPECT_LT(peak(s, stoppedAt + perSecond * 3 / 4, s.size()), 64);
 }
 
 TEST(AudioInputTest, StartsAndStopsWithoutEffect) {

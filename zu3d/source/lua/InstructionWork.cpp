@@ -8,6 +8,13 @@
 #include <lobject.h>
 #include <lopcodes.h>
 #include <lstate.h>
+#include <lua.h>
+
+// The records read here (the saved instruction pointer, the call's base and function,
+// the opcodes and their operands) are Lua 5.1's. Another version lays them out
+// differently, often under the same names, so its headers could still compile this
+// file, which would then read the wrong slots.
+static_assert(LUA_VERSION_NUM == 501, "InstructionWork reads the records of Lua 5.1");
 
 namespace lua {
 

@@ -11,9 +11,17 @@
 
 #include <tools/Theme.h>
 
+#include <platform/files.h>
+#include <support/StageKill.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -232,6 +240,109 @@ TEST_F(VTThemingTest, AnUnpackedThemeIsUsedAsItIsAndOthersStay) {
   theming()->setCurrentTheme("one");
   EXPECT_EQ(theming()->currentThemePath(), themeRoot() + "/one/one");
   EXPECT_EQ(theming()->getSkinDescription("popup"), button());
+}
+
+// ---- Unpacking cut short -----------------------------------------------------------
+
+// What the theme's file writers reported: each stage, the file's path below the private
+// folder the theme is unpacked into, and whether the theme's own folder was there yet.
+struct StageSeen {
+  platform::FileStage stage;
+  std::string file;
+  bool themeInPlace;
+};
+std::vector<StageSeen>* s_seen = nullptr;
+std::string s_themeFolder;
+
+void recordStage(platform::FileStage stage, const std::string& path) {
+  const std::string marker = "/.unpacking-";  // and six letters or digits, then "/"
+  const size_t at = path.find(marker);
+  const std::string file = at == std::string::npos ? path : path.substr(at + marker.size() + 7);
+  struct stat st;
+  s_seen->push_back({stage, file, lstat(s_themeFolder.c_str(), &st) == 0});
+}
+
+// Every file of a theme is written as every replaced file is (platform/files.h): whole,
+// synced to the disk and only then named; and all of them before the theme's folder is
+// renamed into place, so that a power loss cannot leave a theme of empty files.
+TEST_F(VTThemingTest, EveryFileIsOnTheDiskBeforeTheThemeIsInPlace) {
+  writeTheme("zarnok_002", zutest::themeEntries("zarnok", zutest::standardMaster(), {{"popup", button()}},
+                                                {{"images/red.png", zutest::solidPng(4, 2, 0xFFFF0000)}}));
+  std::vector<StageSeen> seen;
+  s_seen = &seen;
+  s_themeFolder = themeRoot() + "/zarnok_002";
+  platform::setFileStageHook(recordStage);
+  theming()->setCurrentTheme("zarnok_002");
+  platform::setFileStageHook(nullptr);
+  s_seen = nullptr;
+  ASSERT_EQ(theming()->currentThemePath(), themeRoot() + "/zarnok_002/zarnok");
+
+  std::map<std::string, std::vector<platform::FileStage>> stages;
+  for (const StageSeen& s : seen) {
+    EXPECT_FALSE(s.themeInPlace) << s.file << " " << zutest::stageName(s.stage);
+    stages[s.file].push_back(s.stage);
+  }
+  const std::vector<std::string> files = {"zarnok/images/red.png", "zarnok/master.vtd", "zarnok/popup.vtd"};
+  ASSERT_EQ(stages.size(), files.size());
+  for (const std::string& file : files) {
+    ASSERT_TRUE(stages.count(file)) << file;
+    const std::vector<platform::FileStage>& passed = stages[file];
+    EXPECT_NE(std::find(passed.begin(), passed.end(), platform::FileStage::Synced), passed.end()) << file;
+    EXPECT_EQ(passed.back(), platform::FileStage::Done) << file;
+  }
+}
+
+// A process killed while it unpacks a theme leaves no theme: what of it is on the disk
+// does not count as unpacked, and the next selection unpacks it whole. A theme of one
+// file is killed at each stage of that file's writer (after the last, every file is on
+// the disk and only the folder's rename into place is missing); one of three files
+// once its first file is whole.
+TEST_F(VTThemingTest, AThemeKilledWhileItUnpacksDoesNotCountAsUnpacked) {
+  writeTheme("one", {{"zarnok/master.vtd", zutest::standardMaster().dump()}});
+  writeTheme("three", zutest::themeEntries("zarnok", zutest::standardMaster(), {{"popup", button()}},
+                                           {{"images/red.png", zutest::solidPng(1, 1, 0xFFFF0000)}}));
+  std::vector<std::pair<std::string, platform::FileStage>> cases;
+  for (platform::FileStage stage : zutest::ALL_FILE_STAGES) cases.push_back({"one", stage});
+  cases.push_back({"three", platform::FileStage::Done});
+  for (const auto& c : cases) {
+    const std::string& theme = c.first;
+    SCOPED_TRACE(theme + " killed at " + zutest::stageName(c.second));
+    VTTheming::deleteFilesInFolder(themeRoot());
+    ASSERT_TRUE(zutest::killAtStage(c.second, 1, [&theme](int) {
+      VTTheming::releaseSharedInstance();
+      VTTheming::sharedInstance()->setCurrentTheme(theme);
+    }));
+
+    // As the next start finds the store.
+    VTTheming::releaseSharedInstance();
+    theming()->set_currentTheme(theme);
+    EXPECT_FALSE(theming()->isThemeAvailableLocally(theme));
+    EXPECT_EQ(theming()->currentThemePath(), "");
+
+    VTTheming::releaseSharedInstance();
+    theming()->setCurrentTheme(theme);
+    EXPECT_EQ(theming()->currentThemePath(), themeRoot() + "/" + theme + "/zarnok");
+    EXPECT_EQ(theming()->getMasterDictionary(), zutest::standardMaster());
+    // Nothing of the one cut short is left beside it.
+    for (const std::string& p : documentTree()) {
+      if (p.rfind("veltra_themes", 0) == 0) {
+        EXPECT_TRUE(p == "veltra_themes" || p.rfind("veltra_themes/" + theme, 0) == 0) << p;
+      }
+    }
+  }
+}
+
+// A store whose folder cannot be made says so in the log, and the theme gives nothing.
+TEST_F(VTThemingTest, AThemeFolderThatCannotBeMadeIsLogged) {
+  writeTheme("zarnok_002", zutest::themeEntries("zarnok", zutest::standardMaster(), {}));
+  zutest::writeFile(m_folder / "plain", "");
+  platform::setDocumentsPath(m_folder / "plain");  // a regular file is no folder
+  theming()->setCurrentTheme("zarnok_002");
+  EXPECT_FALSE(theming()->isThemeAvailableLocally("zarnok_002"));
+  EXPECT_TRUE(theming()->getMasterDictionary().is_null());
+  const std::string root = m_folder / "plain/veltra_themes";
+  EXPECT_TRUE(logged("Veltra: [VTTheming] no theme folder: cannot make the folder " + root + ": " +
+                     std::strerror(ENOTDIR)));
 }
 
 TEST_F(VTThemingTest, ColourStrings) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +54,10 @@ struct Unpack {
 };
 
 // Writes the current entry into folder/parts; counts its bytes into total. The folder is
-// new and private, and no entry becomes a link, so no folder on the way is a link.
+// new and private, and no entry becomes a link, so no folder on the way is a link. The
+// file is written as every replaced file is (platform/files.h), and committed only once
+// the whole entry was read and its CRC checked: a file that has its name is whole, and
+// on the disk.
 bool extractEntry(unzFile zip, const std::string& folder, const std::vector<std::string>& parts, bool folderEntry,
                   size_t& total, Unpack& u) {
   const std::string path = folder + "/" + joinedPath(parts);
@@ -63,10 +67,11 @@ bool extractEntry(unzFile zip, const std::string& folder, const std::vector<std:
   if (folderEntry) return true;
 
   if (unzOpenCurrentFile(zip) != UNZ_OK) return u.fail("cannot read entry " + joinedPath(parts));
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
+  auto cannotWrite = [&](int code) { return u.fail("cannot write " + joinedPath(parts) + ": " + std::strerror(code)); };
+  platform::FileReplacement file;
+  if (!file.open(path, 0600)) {
     unzCloseCurrentFile(zip);
-    return u.fail("cannot write " + joinedPath(parts));
+    return cannotWrite(file.error());
   }
   bool ok = true;
   std::vector<char> buffer(65536);
@@ -82,21 +87,15 @@ bool extractEntry(unzFile zip, const std::string& folder, const std::vector<std:
       ok = u.fail("more than " + std::to_string(VTConfig::MAX_THEME_BYTES) + " bytes unpacked");
       break;
     }
-    for (int done = 0; done < n;) {
-      const ssize_t w = write(fd, buffer.data() + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = u.fail("cannot write " + joinedPath(parts));
-        break;
-      }
-      done += int(w);
+    if (!file.write(buffer.data(), size_t(n))) {
+      ok = cannotWrite(file.error());
+      break;
     }
-    if (!ok) break;
   }
-  if (close(fd) != 0 && ok) ok = u.fail("cannot write " + joinedPath(parts));
   // Closing checks the entry's CRC once all of it was read.
   if (unzCloseCurrentFile(zip) != UNZ_OK && ok) ok = u.fail("damaged entry " + joinedPath(parts));
-  return ok;
+  if (ok && !file.commit()) ok = cannotWrite(file.error());
+  return ok;  // a file not committed goes with its replacement
 }
 
 bool extractAllEntries(unzFile zip, const std::string& folder, Unpack& u) {
@@ -134,7 +133,46 @@ bool extractAllEntries(unzFile zip, const std::string& folder, Unpack& u) {
   return true;
 }
 
+// Syncs the folder at path, so that the names in it are on the disk; with below, every
+// folder below it too (links are not followed). False at the first failure, with the
+// reason.
+bool syncFolders(const std::string& path, bool below, std::string& reason) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    reason = "cannot open the folder " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::string> folders;
+  if (below) {
+    const int listed = dup(fd);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+      if (listed >= 0) close(listed);
+      reason = "cannot list the folder " + path + ": " + std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != ".." && isFolder(path + "/" + name)) folders.push_back(path + "/" + name);
+    }
+    closedir(dir);
+  }
+  const bool synced = fsync(fd) == 0;
+  if (!synced) reason = "cannot sync the folder " + path + ": " + std::strerror(errno);
+  close(fd);
+  if (!synced) return false;
+  // The folder is closed first: a deep tree never holds more than one open at a time.
+  for (const std::string& folder : folders)
+    if (!syncFolders(folder, true, reason)) return false;
+  return true;
+}
+
 }  // namespace
+
+bool syncFolder(const std::string& folder, std::string& reason) { return syncFolders(folder, false, reason); }
+
+bool syncFolderTree(const std::string& folder, std::string& reason) { return syncFolders(folder, true, reason); }
 
 bool extractAll(unzFile zip, const std::string& folder, std::string& reason) {
   Unpack u;

@@ -142,7 +142,8 @@ bool VTTheming::unzipThemeToLocalStore(const std::string& name) {
   const std::string root = themeRootPath();
   const std::string themeFolder = root + "/" + name;
   std::string error;
-  if (!isThemeAvailableLocally(name)) platform::makeFolders(root, error);
+  if (!isThemeAvailableLocally(name) && !platform::makeFolders(root, error))
+    VTLog("[VTTheming] no theme folder: %s", error.c_str());
   const std::string archive = platform::bundlePath() + "/" + name + KVTThemeArchiveSuffix;
   struct stat st;
   if (stat(archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -151,20 +152,28 @@ bool VTTheming::unzipThemeToLocalStore(const std::string& name) {
   if (!zip) return VTCheckFailed("[VTTheming] unable to open theme file %s", archive.c_str());
 
   // Everything lands in a private folder first; only a complete theme is renamed into
-  // place, so a theme cut short never counts as unpacked.
+  // place, so a theme cut short never counts as unpacked. Its files and folders are on
+  // the disk before the rename, and the root is synced after it: a power loss leaves the
+  // theme whole in place or not there at all (unpacked again at the next selection),
+  // never empty or partial files under the theme's name.
   std::string temp = root + "/.unpacking-XXXXXX";
   if (!mkdtemp(&temp[0])) {
+    const int error = errno;
     unzClose(zip);
+    VTLog("[VTTheming] cannot make a folder in %s: %s", root.c_str(), std::strerror(error));
     return VTCheckFailed("[VTTheming] unable to unzip theme file %s", archive.c_str());
   }
   std::string reason;
-  bool ok = VTThemeUnzip::extractAll(zip, temp, reason);
+  bool ok = VTThemeUnzip::extractAll(zip, temp, reason) && VTThemeUnzip::syncFolderTree(temp, reason);
   unzClose(zip);
   if (ok) {
     deleteFilesInFolder(themeFolder);
     if (rename(temp.c_str(), themeFolder.c_str()) != 0) {
       ok = false;
       reason = std::string("cannot rename: ") + std::strerror(errno);
+    } else if (!VTThemeUnzip::syncFolder(root, reason)) {
+      // The theme is whole in place; a power loss may only take it away again.
+      VTLog("[VTTheming] %s", reason.c_str());
     }
   }
   if (!ok) {

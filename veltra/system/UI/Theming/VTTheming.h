@@ -9,7 +9,9 @@
 // named by an "https://" address is read from there on every lookup. Unpacking is
 // defended: entries that are links, absolute or climb out with "..", archives beyond
 // VTConfig's entry and byte limits, and damaged archives are refused whole; an archive
-// unpacks into a private folder that is renamed into place only once all of it is there.
+// unpacks into a private folder that is renamed into place only once all of it is there
+// and synced to the disk, so that neither a kill nor a power loss leaves a partial theme
+// that counts as unpacked.
 //
 // Main thread only; every read is synchronous (a remote theme's reads turn the main run
 // loop until the answer comes or the request times out: see the warning at the lookups).

@@ -1,4 +1,7 @@
-// Box2D's heap memory (b2_user_settings.h).
+// Box2D's heap memory: the allocator that the settings header of our Box2D build
+// (cmake/box2d/b2_user_settings.h, where the library's build reads it) declares. It is
+// the game's code, built on its own as zu_box2d_memory, which the Box2D library links:
+// everything that steps a world uses it, the game and the tests of the build alike.
 //
 // Most of what the library allocates lives as long as its world (the block
 // allocator's chunks, the broad phase's tree and buffers) and is taken rarely. The
@@ -15,6 +18,7 @@
 // asked for; what is kept is a few blocks of each class a world has used at once.
 #include <box2d/b2_settings.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <mutex>
@@ -38,6 +42,11 @@ std::mutex g_mutex;
 Header* g_kept[CLASSES][KEPT];  // given back, waiting for reuse
 int g_keptCount[CLASSES];
 
+// b2HeapTraffic_Reuse's counts.
+std::atomic<long long> g_requests{0};
+std::atomic<long long> g_mallocs{0};
+std::atomic<long long> g_frees{0};
+
 // The class of a request: the smallest whose blocks hold size bytes; CLASSES when
 // there is none.
 int classOf(std::size_t size) {
@@ -55,6 +64,7 @@ int classOfBlock(const Header* block) {
 }  // namespace
 
 void* b2Alloc_Reuse(int32 size) {
+  g_requests.fetch_add(1, std::memory_order_relaxed);
   const std::size_t want = size > 0 ? std::size_t(size) : 1;
   const int c = classOf(want);
   if (c < CLASSES) {
@@ -64,6 +74,7 @@ void* b2Alloc_Reuse(int32 size) {
   const std::size_t capacity = c < CLASSES ? std::size_t(1) << (c + MIN_SHIFT) : want;
   Header* block = static_cast<Header*>(std::malloc(sizeof(Header) + capacity));
   if (!block) return nullptr;
+  g_mallocs.fetch_add(1, std::memory_order_relaxed);
   block->capacity = capacity;
   return block + 1;
 }
@@ -79,5 +90,14 @@ void b2Free_Reuse(void* mem) {
       return;
     }
   }
+  g_frees.fetch_add(1, std::memory_order_relaxed);
   std::free(block);
+}
+
+b2HeapTraffic b2HeapTraffic_Reuse() {
+  b2HeapTraffic t;
+  t.requests = g_requests.load(std::memory_order_relaxed);
+  t.mallocs = g_mallocs.load(std::memory_order_relaxed);
+  t.frees = g_frees.load(std::memory_order_relaxed);
+  return t;
 }
