@@ -73,15 +73,19 @@ class SdlGLView final : public GLView {
 
 SdlApplication* s_application = nullptr;
 
+// Whether the environment variable that names a display server is set and not empty.
+bool isDisplayNamed(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
 // Which of SDL's video drivers to try, when the environment does not say: only those of
 // the display servers named. SDL would otherwise also try the others, whose client
 // libraries print their own complaints on the terminal when they find no server.
 const char* videoDrivers() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool hasX11 = x11 && *x11, hasWayland = wayland && *wayland;
-  if (hasX11 && hasWayland) return "x11,wayland";
-  return hasX11 ? "x11" : "wayland";
+  const bool x11 = isDisplayNamed("DISPLAY"), wayland = isDisplayNamed("WAYLAND_DISPLAY");
+  if (x11 && wayland) return "x11,wayland";
+  return x11 ? "x11" : "wayland";
 }
 
 SdlApplication::SdlApplication() : Application("sdl") {
@@ -372,13 +376,7 @@ const ApplicationBackend applicationBackend = {
 
 namespace desktop {
 
-bool displayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
+bool displayAvailable() { return sdl::isDisplayNamed("DISPLAY") || sdl::isDisplayNamed("WAYLAND_DISPLAY"); }
 
 void windowSize(int& width, int& height) {
   sdl::SdlWindow& window = sdl::desktopWindow();
